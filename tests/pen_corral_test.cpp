@@ -57,7 +57,7 @@ TEST_F(PenFixture, AreaBorderedOnlyByBoxesOnGoalsIsNoDeadlock) {
 TEST_F(PenFixture, PushThatCutsNoAreaOffCostsNoSearch) {
     setUp({"#######", "#  @  #", "# $$ .#", "#   ..#", "#######"});
     EXPECT_EQ(test(2, 3), 0);
-    EXPECT_EQ(pen->penStamp, 0u);
+    EXPECT_EQ(pen->counters().stamp, 0u);
     EXPECT_EQ(pen->recordsMade(), 0);
 }
 
@@ -88,7 +88,7 @@ TEST_F(PenFixture, ProbeInstanceMakesNoRecordPastTheMark) {
     setUp(dead, true);
     ASSERT_EQ(test(2, 2), 1);
     setUp(dead, true);
-    pen->penStamp = cw::PenMarkLimit + 5;
+    pen->counters().stamp = cw::PenMarkLimit + 5;
     EXPECT_EQ(test(2, 2), 0); // budget spent: no deadlock assumed
     EXPECT_EQ(pen->recordsMade(), 0);
 }

@@ -62,20 +62,20 @@ TEST_F(SubsetCorralTest, CorralThatABoxCanOpenIsNoDeadlock) {
 TEST_F(SubsetCorralTest, CachedDeadlockIsAnsweredWithoutASearch) {
     setUp(doorway(3, false));
     ASSERT_EQ(small->corralTest(at(3, 2), player()), 1);
-    const std::uint32_t stamp = small->subsetStamp;
-    const int counter = small->subsetNodeCounter;
+    const std::uint32_t stamp = small->counters().stamp;
+    const int counter = small->counters().runRecords;
     EXPECT_EQ(stamp, 1u);
     EXPECT_EQ(small->corralTest(at(3, 1), player()), 1);
-    EXPECT_EQ(small->subsetStamp, stamp);
-    EXPECT_EQ(small->subsetNodeCounter, counter);
+    EXPECT_EQ(small->counters().stamp, stamp);
+    EXPECT_EQ(small->counters().runRecords, counter);
 }
 
 TEST_F(SubsetCorralTest, PushThatCutsNothingOffNeedsNoSearch) {
     setUp(rows({"#######", "#@    #", "# $$  #", "# ..  #", "#######"}));
     EXPECT_EQ(small->corralTest(at(2, 2), player()), 0);
     EXPECT_EQ(large->corralTest(at(2, 2), player()), 0);
-    EXPECT_EQ(small->subsetStamp, 0u);
-    EXPECT_EQ(large->subsetStamp, 0u);
+    EXPECT_EQ(small->counters().stamp, 0u);
+    EXPECT_EQ(large->counters().stamp, 0u);
 }
 
 // Boxes on their goals around a corral: solved at the root, nothing stored, the test number back.
@@ -83,18 +83,18 @@ TEST_F(SubsetCorralTest, CorralOfBoxesOnGoalsIsSolvedAtTheRoot) {
     setUp(rows({"######", "#@   #", "#  $.#", "#**###", "#  ###", "######"}));
     EXPECT_EQ(small->corralTest(at(3, 1), player()), 0);
     EXPECT_EQ(large->corralTest(at(3, 1), player()), 0);
-    EXPECT_EQ(small->subsetStamp, 0u);
-    EXPECT_EQ(large->subsetStamp, 0u);
-    EXPECT_EQ(small->subsetNodeCounter, 0);
+    EXPECT_EQ(small->counters().stamp, 0u);
+    EXPECT_EQ(large->counters().stamp, 0u);
+    EXPECT_EQ(small->counters().runRecords, 0);
 }
 
 // Once the test numbers reach the counter limit no node can be stored, and a corral not cached
 // already is not proven dead.
-TEST_F(SubsetCorralTest, NoNodeIsStoredPastTheCounterLimit) {
+TEST_F(SubsetCorralTest, NoNodeIsStoredPastTheRunRecordLimit) {
     setUp(doorway(2, false));
-    small->subsetStamp = cw::SmallSubset::CounterLimit;
+    small->counters().stamp = cw::SmallSubset::RunRecordLimit;
     EXPECT_EQ(small->corralTest(at(3, 1), player()), 0);
-    large->subsetStamp = cw::LargeSubset::CounterLimit;
+    large->counters().stamp = cw::LargeSubset::RunRecordLimit;
     EXPECT_EQ(large->corralTest(at(3, 1), player()), 0);
 }
 

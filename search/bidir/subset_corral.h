@@ -12,31 +12,23 @@
 
 #include "search/bidir/stage.h"
 #include "solver/board.h"
-#include "solver/corral_result.h"
-#include "solver/fifo_buckets.h"
-#include "solver/keyed_table.h"
+#include "solver/corral_search.h"
 #include "solver/node_stores.h"
-#include "solver/position_key.h"
 #include "solver/primitives.h"
 #include "solver/region_mark.h"
 #include "solver/run_control.h"
 
 namespace cw {
 
-template <int Boxes> struct SubsetNode {
-    std::uint32_t stamp; // the test that stored or last queued it
-    std::int16_t boxes[Boxes];
-    std::int16_t player; // normalised on the subset board; 0 marks an empty slot
-    std::int8_t count;
-    std::int8_t result; // CorralRecordUndecided, CorralRecordOpen (no deadlock proven) or CorralRecordDead
-    SubsetNode* next;
-};
+constexpr int SubsetTestInsertLimit = 200; // records one test may make
 
 // What sets the two variants apart.
 struct SmallSubset {
     static constexpr int MaxBoxes = 6;
     static constexpr std::uint32_t Slots = 24'001;
-    static constexpr int CounterLimit = 20'000;
+    static constexpr int TestRecordLimit = SubsetTestInsertLimit;
+    static constexpr int RunRecordLimit = 20'000;
+    static constexpr bool NormalisedKey = true;
     static constexpr StoreRegion Region = StoreOneSmallCorral;
     static constexpr bool Pairs = false;        // also test each corral joined with one beyond a box
     static constexpr bool GoalGroupRule = true; // a push freezing a group on goals may freeze a neighbour
@@ -44,41 +36,44 @@ struct SmallSubset {
 struct LargeSubset {
     static constexpr int MaxBoxes = 18;
     static constexpr std::uint32_t Slots = 1'868'107;
-    static constexpr int CounterLimit = 1'557'000;
+    static constexpr int TestRecordLimit = SubsetTestInsertLimit;
+    static constexpr int RunRecordLimit = 1'557'000;
+    static constexpr bool NormalisedKey = true;
     static constexpr StoreRegion Region = StoreOneLargeCorral;
     static constexpr bool Pairs = true;
     static constexpr bool GoalGroupRule = false;
 };
 
-static_assert(sizeof(SubsetNode<SmallSubset::MaxBoxes>) == 32 &&
-              sizeof(SubsetNode<LargeSubset::MaxBoxes>) == 56);
+static_assert(sizeof(CorralRecord<SmallSubset::MaxBoxes>) == 32 &&
+              sizeof(CorralRecord<LargeSubset::MaxBoxes>) == 56);
 static_assert(SmallSubset::Region.offset % 64 == 0 && SmallSubset::Slots * 32 <= SmallSubset::Region.bytes);
 static_assert(LargeSubset::Region.offset % 64 == 0 &&
               std::size_t{LargeSubset::Slots} * 56 <= LargeSubset::Region.bytes);
 
-constexpr int SubsetTestInsertLimit = 200; // nodes one test may store
-
 template <typename Variant> class SubsetCorral {
   public:
-    using Node = SubsetNode<Variant::MaxBoxes>;
-    static constexpr int Buckets = Variant::MaxBoxes;
+    using Node = CorralRecord<Variant::MaxBoxes>;
 
     SubsetCorral(const Level& level, const RunControl& control, const StageCopies& stage, RangeLists& ranges)
-        : lv_(level), control_(control), stage_(stage), ranges_(ranges) {}
-
-    // The table: Variant::Slots nodes at `offset` bytes into `store` (thread one's store, or a
-    // test's buffer), which reads as zero bytes.
-    void attach(std::byte* store, std::size_t offset) {
-        table_.attach(store == nullptr ? nullptr : reinterpret_cast<Node*>(store + offset), Variant::Slots,
-                      Variant::Slots);
+        : lv_(level), stage_(stage), search_(level) {
+        search_.setRules(stage.stagePushMask.data(),
+                         Variant::GoalGroupRule ? FreezeRule::GoalGroup : FreezeRule::OffGoal, &control,
+                         &ranges);
     }
-    bool ready() const { return table_.ready(); }
+
+    // The table: Variant::Slots records at `offset` bytes into `store` (thread one's store, or a
+    // test's buffer), which reads as zero bytes.
+    void attach(std::byte* store, std::size_t offset) { search_.attach(store, offset, Variant::Slots); }
+    bool ready() const { return search_.ready(); }
     // A later stage has written over the table's bytes: the next set-up zeroes all of them.
-    void overwritten() { table_.overwritten(); }
+    void overwritten() { search_.overwritten(); }
 
     // At the set-up of the calling search: empties the table (the cost follows what the last search
     // filled), restarts the test numbers and takes the walls from stageBoard.
-    void setUp();
+    void setUp() {
+        search_.clear();
+        search_.takeWalls(stage_.stageBoard.data());
+    }
 
     // After the push that brought a box to `cell`, the position on stageBoard and in stageBoxList,
     // the player's normalised cell `player` and his region marked (non-zero) in `reach`: true when
@@ -90,49 +85,25 @@ template <typename Variant> class SubsetCorral {
         return corralTest(cell, player, region_.data());
     }
 
-    // One corral, given as the cells marked in `area` (or in `also`, when given): Dead, Open (or not
-    // proven), TooLarge (more boxes than the variant takes) or Stopped.
-    CorralResult corralSubsetTest(const int* area, int player, const int* also = nullptr);
-    // The search over the subset in subsetBoxList: Dead, Open (or not proven) or Stopped.
-    CorralResult subsetSearch(int player);
-    // Looks up or stores the subset in subsetBoxList with `player`: Open (solved or not proven),
-    // Dead (a cached deadlock) or Pending (queued now or earlier in this test). `region`, when given,
-    // marks the player's region on the subset board, `lowest` its smallest cell; else it is flooded.
-    CorralResult subsetInsert(int player, const int* region = nullptr, int lowest = 0);
-
-    // Read by tests.
-    std::uint32_t subsetStamp = 0;
-    int subsetNodeCounter = 0;
-    int subsetTestInserts = 0;
-    int subsetBoxCount = 0;
-    std::array<int, Variant::MaxBoxes> subsetBoxList{};
-    Node* subsetProbe = nullptr;
-    const int* subsetBoard() const { return subsetBoard_.data(); }
+    // Test numbers and budgets, and the search's board, for tests.
+    CorralCounters& counters() { return search_.counters(); }
+    const int* subsetBoard() const { return search_.board(); }
 
   private:
     bool corralsAround(int cell, int player, const int* reach);
     bool corralsAndPairsAround(int cell, int player, const int* reach);
+    // One corral, given as the cells marked in `area` (or in `also`, when given): Dead, Open (or not
+    // proven), TooLarge (more boxes than the variant takes) or Stopped.
+    CorralResult corralSubsetTest(const int* area, int player, const int* also = nullptr);
     // A search's answer that refuses the push: a deadlock, or a stop.
     static bool refuses(CorralResult r) { return r == CorralResult::Dead || r == CorralResult::Stopped; }
-    // Expands one queued node: true when a child is solved or cannot be proven dead.
-    bool childOpens(const Node* node);
-    // Whether the push that put a box on t freezes a box off its goal.
-    bool pushFreezes(int t);
-    void putSubsetBoxes(int value);
 
     const Level& lv_;
-    const RunControl& control_;
     const StageCopies& stage_;
-    RangeLists& ranges_; // freezeTestFlag's off-goal flag
-    SlotTable<Node> table_;
-
-    Board subsetBoard_{}; // 8 blocked, 2 the subset's boxes, 0 elsewhere; walls only between tests
-    FifoBuckets<Node, &Node::next, Buckets> queue_; // by active boxes, fewest first
+    CorralSearch<Variant> search_;
 
     RegionMark region_; // the player's region, where the caller has none at hand
-    RegionMark nodeMark_;
-    RegionMark insertMark_;
-    RegionMark seen_; // the corrals tested already, beside the player's region
+    RegionMark seen_;   // the corrals tested already, beside the player's region
     RegionMark area_;
     RegionMark first_;
     RegionMark covered_;

@@ -9,26 +9,36 @@
 
 #include "search/main/stage_tables.h"
 #include "solver/board.h"
+#include "solver/corral_search.h"
 #include "solver/run_control.h"
 
 namespace cw {
+
+// The main search's corral search: records of up to 18 boxes, a budget per test and per calling
+// search, the player keyed by his region.
+struct PenVariant {
+    static constexpr int MaxBoxes = PenMaxBoxes;
+    static constexpr int TestRecordLimit = PenNewLimit;
+    static constexpr int RunRecordLimit = PenMarkLimit;
+    static constexpr bool NormalisedKey = true;
+};
 
 class PenCorral {
   public:
     // pollStop: the instance checks the stop request and the deadline in its search loop.
     PenCorral(const Level& level, const RunControl& control, bool pollStop)
-        : lv_(level), control_(control), pollStop_(pollStop) {}
+        : lv_(level), poll_(pollStop ? &control : nullptr), search_(level) {}
 
     // The table: PenTableSize records at `offset` bytes into `store`, which reads as zero bytes.
-    void attach(std::byte* store, std::size_t offset) {
-        table_.attach(store == nullptr ? nullptr : reinterpret_cast<PenRecord*>(store + offset), PenTableSize,
-                      PenTableSize);
-    }
+    void attach(std::byte* store, std::size_t offset) { search_.attach(store, offset, PenTableSize); }
     // Empties the table and restarts the test counter (at the start of the calling search).
-    void clearTable();
+    void clearTable() {
+        search_.clear();
+        wallsReady_ = false;
+    }
     // A later stage has written over the table's bytes: the next clearTable zeroes all of them.
-    void overwritten() { table_.overwritten(); }
-    const ProbeStats& probeStats() const { return table_.stats; }
+    void overwritten() { search_.overwritten(); }
+    const ProbeStats& probeStats() const { return search_.probeStats(); }
 
     // The caller's position: its board (8 walls, 2 boxes), its box cells and the push masks of its
     // level. The arrays must stay valid while tests run; the box list is read at every test.
@@ -36,65 +46,37 @@ class PenCorral {
         board_ = board;
         boxes_ = boxes;
         boxCount_ = boxCount;
-        pushMask_ = pushMask;
+        search_.setRules(pushMask, FreezeRule::OffGoal, poll_);
     }
 
     // After the push that brought a box to `cell`, with the player's normalised cell `player` and his
     // reach marked non-zero in `reach`: true when a cut-off area around the box proves a deadlock.
     bool penTest(int cell, int player, const int* reach);
 
-    // Read by tests.
-    std::uint32_t penStamp = 0;
-    int recordsMade() const { return recordsMade_; }
-    // Tests since the last clearTable that found their position unknown with the record mark used
-    // up, and so answered "no deadlock" without a search.
-    int markSpentTests() const { return markSpentTests_; }
+    // Test numbers and budgets, for tests.
+    CorralCounters& counters() { return search_.counters(); }
+    int recordsMade() const { return search_.counters().recordsMade; }
+    // Tests since the last clearTable that found their position unknown with the calling search's
+    // record budget used up, and so answered "no deadlock" without a search.
+    int markSpentTests() const { return search_.counters().runSpentTests; }
 
   private:
     // The boxes bordering penArea_, then their search: Dead, Open (or not proven), TooLarge, Stopped.
     CorralResult penBoxes(int player);
-    CorralResult penSearch(int player);
-    // The position with the player on `player`: Open or Dead from its record (Open also for no
-    // corral or a spent budget), or Pending for a record made or still undecided.
-    CorralResult penVisit(int player);
-    struct PenSplit {
-        std::array<int, PenMaxBoxes> kept{};
-        std::array<int, PenMaxBoxes> outer{};
-        int keptCount = 0;
-        int outerCount = 0;
-        std::uint64_t boxes = 0; // the kept boxes' part of the key
-    };
-    bool splitPenBoxes(PenSplit& split) const;
-    void makePenRecord(PenRecord& r, const PenSplit& split, int a, std::uint32_t stamp);
-    bool budgetSpent() const { return penNewCount_ >= PenNewLimit || penRecordMark_ >= PenMarkLimit; }
 
     const Level& lv_;
-    const RunControl& control_;
-    const bool pollStop_;
-    SlotTable<PenRecord> table_;
+    const RunControl* const poll_;
+    CorralSearch<PenVariant> search_;
 
     int* board_ = nullptr;
     const int* boxes_ = nullptr;
     const int* boxCount_ = nullptr;
-    const std::uint64_t* pushMask_ = nullptr;
 
-    std::uint32_t penRecordMark_ = 0;
-    int penNewCount_ = 0;
-    int recordsMade_ = 0;
-    int markSpentTests_ = 0;
-    bool visitingRoot_ = false;
-    FifoBuckets<PenRecord, &PenRecord::next, PenMaxBoxes> levels_;
-    Board penBoard_{};
     Board penArea_{};
     Board known_{};
     Board union_{};
     Board area0_{};
-    Board reach_{};
-    Board visitReach_{};
-    std::array<int, PenMaxBoxes> penBoxList_{};
-    int penBoxCount_ = 0;
-    PenRecord* penRoot_ = nullptr; // the record penVisit made or found last
-    bool wallsReady_ = false;      // penBoard_ holds the caller's walls and no box
+    bool wallsReady_ = false; // the search holds the caller's walls
 };
 
 } // namespace cw

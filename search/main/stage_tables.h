@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "solver/board.h"
-#include "solver/corral_result.h"
+#include "solver/corral_search.h"
 #include "solver/fifo_buckets.h"
 #include "solver/keyed_table.h"
 #include "solver/node_stores.h"
@@ -87,14 +87,7 @@ struct OrderNode {
     OrderNode* bucketNext;
 };
 
-struct PenRecord {
-    std::uint32_t stamp;
-    std::int16_t cells[PenMaxBoxes];
-    std::int16_t player; // 0 marks an empty slot
-    std::uint8_t count;
-    std::uint8_t result; // CorralRecordUndecided (still open), CorralRecordOpen or CorralRecordDead
-    PenRecord* next;
-};
+using PenRecord = CorralRecord<PenMaxBoxes>;
 
 static_assert(sizeof(PlacementNode) == 152 && sizeof(OrderNode) == 728 && sizeof(PenRecord) == 56);
 static_assert(StoreOnePlacement.offset % 64 == 0 &&

@@ -4,14 +4,13 @@
 namespace cw {
 
 TwoSolver::TwoSolver(const Level& level, ThreadTwoCopies& two, RunControl& control, NodeStores& stores)
-    : lv_(level), two_(two), control_(control), stores_(stores) {
+    : lv_(level), two_(two), control_(control), stores_(stores), corral_(level) {
     handoff_.from.resize(MaxHandoff);
     handoff_.to.resize(MaxHandoff);
     handoff_.player.resize(MaxHandoff);
     if (stores.storesReady()) {
         std::byte* store = stores.nodeStoreTwo();
-        cache_.attach(reinterpret_cast<CorralRecord*>(store + StoreTwoPatternCache.offset),
-                      PatternCacheRecords, PatternCacheRecords);
+        corral_.attach(store, StoreTwoPatternCache.offset, PatternCacheRecords);
         table_.attach(store + StoreTwoNodeTable.offset, StoreTwoNodeTable.bytes, TwoIndexEntries,
                       StoreTwoNodeTable.bytes / sizeof(TwoNode));
     }
@@ -46,12 +45,11 @@ TwoNode* TwoSolver::packFindNode(int player, int boxesLeft) {
 void TwoSolver::twoClearStore() {
     table_.clear();
     table_.stats.reset();
-    cache_.clear();
+    corral_.clear();
     nodeCount_ = 0;
     publishNodeCount();
     twoMeetNode_ = nullptr;
     forward_.clear();
-    corralStamp_ = 0;
 }
 
 TwoNode* TwoSolver::storeNode(int player, int movedBox, int side, TwoNode* parent, bool limited) {

@@ -39,10 +39,7 @@ bool TwoSolver::packPrepare(const GoalRooms& rooms) {
     const int cells = lv_.cellCount;
     const int* board = two_.threadTwoBoard.data();
     pack_.roomCell = rooms.goalRoomCell[0];
-    for (int c = 0; c < cells; c++) {
-        pack_.walls[c] = board[c] == Blocked ? Blocked : Free;
-        corralBoard_[c] = pack_.walls[c];
-    }
+    for (int c = 0; c < cells; c++) pack_.walls[c] = board[c] == Blocked ? Blocked : Free;
     // The board still holds the start boxes; boxes fixed on goals are walls there, as in the chain.
     resetHandoff();
     markLockedStart();

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "solver/board.h"
-#include "solver/corral_result.h"
+#include "solver/corral_search.h"
 #include "solver/fifo_buckets.h"
 #include "solver/keyed_table.h"
 #include "solver/node_stores.h"
@@ -63,16 +63,16 @@ static_assert(StoreTwoNodeTable.offset % 64 == 0 && std::size_t{TwoIndexEntries}
                                                             std::size_t{TwoNodeLimit} * sizeof(TwoNode) <
                                                         StoreTwoNodeTable.bytes);
 
-struct CorralRecord {
-    std::uint32_t stamp;
-    std::int16_t boxes[CorralMaxBoxes];
-    std::int16_t player; // 0 = empty record
-    std::int8_t count;
-    std::int8_t verdict; // CorralRecordUndecided, CorralRecordOpen or CorralRecordDead
-    CorralRecord* next;
+// The pattern cache's corral search: records of up to 12 boxes, keyed by the player's own cell.
+struct TwoCorralVariant {
+    static constexpr int MaxBoxes = CorralMaxBoxes;
+    static constexpr int TestRecordLimit = CorralNewLimit;
+    static constexpr int RunRecordLimit = CorralBudgetLimit;
+    static constexpr bool NormalisedKey = false;
 };
+using PatternRecord = CorralRecord<CorralMaxBoxes>;
 static_assert(StoreTwoPatternCache.offset % 64 == 0 &&
-              sizeof(CorralRecord) * PatternCacheRecords <= StoreTwoPatternCache.bytes);
+              sizeof(PatternRecord) * PatternCacheRecords <= StoreTwoPatternCache.bytes);
 
 // The packing solver's plan: positions from the fewest boxes (entry 0) up to the solved position.
 constexpr int MaxPlan = 100;
@@ -252,8 +252,6 @@ class TwoSolver {
 
     CorralResult corralSearch(int t, int a, int b);
     bool gatherCorralBoxes(int a, int b);
-    bool corralRecordOpens(const CorralRecord& rec);
-    CorralResult corralLookup(int p);
 
     const Level& lv_;
     ThreadTwoCopies& two_;
@@ -261,7 +259,7 @@ class TwoSolver {
     NodeStores& stores_;
 
     NodeTable<TwoNode> table_;
-    SlotTable<CorralRecord> cache_; // the pattern cache
+    CorralSearch<TwoCorralVariant> corral_; // with the pattern cache
     int nodeCount_ = 0;
     TwoNode* twoMeetNode_ = nullptr;
     Handoff handoff_;
@@ -270,17 +268,8 @@ class TwoSolver {
     FifoBuckets<TwoNode, &TwoNode::next, TwoQueueBuckets> backward_;
 
     // Corral test state.
-    Board corralBoard_{};
-    std::array<int, CorralMaxBoxes> corralBoxes_{};
-    int corralBoxCount_ = 0;
-    int corralStamp_ = 0;
-    int corralBudget_ = 0;
-    int corralNewCount_ = 0;
-    FifoBuckets<CorralRecord, &CorralRecord::next, CorralMaxBoxes> corralQueue_;
-    CorralRecord* corralRecord_ = nullptr;
     Board corralLabel_{};
     Board corralMark_{};
-    Board lookupMark_{};
     std::vector<int> corralPairs_;
 
     // Scratch of the expansions.
