@@ -1,5 +1,6 @@
 #include "solver/primitives.h"
 
+#include "solver/box_moves.h"
 #include "solver/flood.h"
 
 namespace cw {
@@ -78,11 +79,15 @@ void RangeScratch::begin() {
 // The one breadth-first search behind all six range routines, over states (box cell, side set).
 // cells and sideSets are the state queue; players (may be null) receives the player cell per entry.
 template <bool Push, bool RecordStart, bool Normalised> struct RangeSearch {
+    const Level& lv;
+    const int* board;
+    RangeScratch& scratch;
+    int box;
+    int startPlayer;
+    int* pushDirs;
+
     static int run(const Level& lv, int* board, RangeScratch& scratch, int box, int player, int* cells,
                    int* sideSets, int* players, int* pushDirs) {
-        const int* off = lv.dirOffset.data();
-        int* stamp = scratch.floodStamp_.data();
-        int* queue = scratch.queue_.data();
         scratch.begin();
         if (pushDirs != nullptr) *pushDirs = 0;
 
@@ -101,67 +106,47 @@ template <bool Push, bool RecordStart, bool Normalised> struct RangeSearch {
                 return 1;
             }
         }
-
-        board[box] = 0;
-        cells[0] = box;
-        sideSets[0] = s0;
-        if (players != nullptr) players[0] = Normalised ? startPlayer : player;
         if constexpr (RecordStart) scratch.addSides(box, s0);
-        int entries = 1;
-
-        for (int h = 0; h < entries; ++h) {
-            const int c = cells[h];
-            const int s = sideSets[h];
-            for (int b = 1; b <= 8; b <<= 1) {
-                if ((s & b) == 0) continue;
-                const int step = lv.dirBitOffset[b];
-                int t;
-                int standOn;
-                if constexpr (Push) {
-                    t = c - step;
-                    if (board[t] != 0) continue;
-                    standOn = c;
-                } else {
-                    t = c + step;
-                    standOn = c + 2 * step;
-                    if (board[standOn] != 0) continue;
-                }
-                if ((scratch.sidesAt(t) & b) != 0 || entries >= MaxRangeEntries) continue;
-                board[t] = 2; // the box stands on t for this state
-                int reached = 0;
-                // The start's region shifted by the box's two cells, where nothing else changes;
-                // else a flood.
-                int lowest = region.shift(lv, board, box, t, startPlayer);
-                if (lowest >= 0) {
-                    for (int e = 1; e <= 8; e <<= 1)
-                        if (region[t + lv.dirBitOffset[e]] != 0) reached |= e;
-                    region.unshift(box, t);
-                    if constexpr (!Normalised) lowest = standOn;
-                } else {
-                    const int gen = scratch.nextFlood();
-                    stamp[t] = gen;
-                    lowest = standOn;
-                    if constexpr (Normalised) {
-                        lowest = floodStamp(board, stamp, gen, standOn, off, queue);
-                    } else {
-                        floodSides(board, stamp, gen, standOn, t, off, queue);
-                    }
-                    reached = sidesInRegion(lv, stamp, gen, t);
-                }
-                board[t] = 0;
-                scratch.addSides(t, reached);
-                cells[entries] = t;
-                sideSets[entries] = reached;
-                if (players != nullptr) players[entries] = lowest;
-                ++entries;
-                if constexpr (Push) {
-                    if (pushDirs != nullptr) *pushDirs |= b;
-                }
-            }
-        }
-        board[box] = 2;
+        RangeSearch hooks{lv, board, scratch, box, startPlayer, pushDirs};
+        const int entries =
+            boxMoveStates<Push>(lv.dirBitOffset.data(), board, box, s0, Normalised ? startPlayer : player,
+                                {cells, sideSets, players, MaxRangeEntries}, hooks);
+        board[box] = BoxOn;
         return entries;
     }
+
+    bool proceed(int) const { return true; }
+    bool enters(int to, int dir) const { return (scratch.sidesAt(to) & dir) == 0; }
+    // The start's region shifted by the box's two cells, where nothing else changes; else a flood.
+    int region(int to, int stand, int& sides) {
+        RegionMark& start = scratch.region_;
+        int lowest = start.shift(lv, board, box, to, startPlayer);
+        if (lowest >= 0) {
+            for (int e = 1; e <= 8; e <<= 1)
+                if (start[to + lv.dirBitOffset[e]] != 0) sides |= e;
+            start.unshift(box, to);
+            return Normalised ? lowest : stand;
+        }
+        int* stamp = scratch.floodStamp_.data();
+        const int gen = scratch.nextFlood();
+        stamp[to] = gen;
+        lowest = stand;
+        if constexpr (Normalised) {
+            lowest = floodStamp(board, stamp, gen, stand, lv.dirOffset.data(), scratch.queue_.data());
+        } else {
+            floodSides(board, stamp, gen, stand, to, lv.dirOffset.data(), scratch.queue_.data());
+        }
+        sides = sidesInRegion(lv, stamp, gen, to);
+        return lowest;
+    }
+    void reached(int to, int sides) { scratch.addSides(to, sides); }
+    bool accept(int, int, int dir, int, int) {
+        if constexpr (Push) {
+            if (pushDirs != nullptr) *pushDirs |= dir;
+        }
+        return true;
+    }
+    void leaveRegion(int) const {}
 };
 
 namespace {

@@ -17,6 +17,7 @@
 #include "search/bidir/path_record.h"
 #include "search/bidir/stage.h"
 #include "solver/board.h"
+#include "solver/box_moves.h"
 #include "solver/chain.h"
 #include "solver/fifo_buckets.h"
 #include "solver/keyed_table.h"
@@ -127,20 +128,39 @@ class BidirCore {
     Node* joinAtMeeting();
     void replayChain(Node* root, bool stepsByTarget);
 
-    // The region of one state of a box move (the box moved from `from` to `cell`, the player on
-    // `stand`): on nodeMark_ shifted by the box's two cells where the move cannot change it otherwise,
-    // else flooded on stateMark_. Gives the state's player cell, the sides of `cell` the player
-    // reaches and the region's marks; endStateRegion() undoes a shift.
-    int stateRegion(int from, int cell, int stand, int& sides, const int*& reach);
-    void endStateRegion(int from, int cell) {
-        if (shifted_) nodeMark_.unshift(from, cell);
-        shifted_ = false;
-    }
+    // A box move may enter a cell of the push (or pull) mask not yet reached from that side; a state
+    // the search accepts is kept, with its key.
+    template <bool Forward> struct BoxMoves {
+        BidirCore& core;
+        const int box;   // its index
+        const int start; // its cell in the node
+        MovedBoxRegion moved;
+
+        bool proceed(int) const { return true; }
+        bool enters(int to, int dir) const {
+            const std::uint64_t mask = Forward ? core.st_.stagePushMask[to] : core.st_.stagePullMask[to];
+            return mask != 0 && (core.visited_[to] & dir) == 0;
+        }
+        int region(int to, int stand, int& sides) { return moved.region(to, stand, sides); }
+        void reached(int to, int sides) {
+            if (core.visited_[to] == 0) core.visitedCells_[core.visitedCount_++] = to;
+            core.visited_[to] |= sides;
+        }
+        bool accept(int from, int to, int, int player, int slot) {
+            core.st_.stageBoxList[box] = to;
+            const int* reach = moved.reach().data();
+            const bool kept = Forward ? core.self().pushAccepted(box, from, to, player, reach)
+                                      : core.self().pullAccepted(box, from, to, player, reach);
+            if (kept) core.moveKey_[slot] = positionKey(movedBoxKey(core.nodeBoxesKey_, start, to), player);
+            return kept;
+        }
+        void leaveRegion(int to) { moved.leave(to); }
+    };
+    template <bool Forward> int boxMoveStatesOf(int i);
 
     RegionMark nodeMark_;            // the region of the node under expansion
     RegionMark stateMark_;           // the region of one state of a box move
     int nodeLowest_ = 0;             // the smallest cell of nodeMark_'s region
-    bool shifted_ = false;           // nodeMark_ holds a state's region, not the node's
     std::uint64_t nodeBoxesKey_ = 0; // the boxes' key of the node under expansion
     std::array<int, BoxMoveEntries> moveCell_{};
     std::array<int, BoxMoveEntries> moveSides_{};
@@ -269,54 +289,31 @@ Step BidirCore<S, N, Sl, L, B>::expand(bool forward) {
 }
 
 template <typename S, typename N, std::uint32_t Sl, int L, int B>
-Step BidirCore<S, N, Sl, L, B>::moveBox(int i, bool forward) {
+template <bool Forward>
+int BidirCore<S, N, Sl, L, B>::boxMoveStatesOf(int i) {
     const int s = st_.stageBoxList[i];
     const int* dbo = lv_.dirBitOffset.data();
     int* board = st_.stageBoard.data();
     int sides = 0;
     for (int b = 1; b <= 8; b <<= 1)
         if (nodeMark_[s + dbo[b]] != 0) sides |= b;
-    if (sides == 0) return Step::Continue;
-
-    board[s] = Free;
+    if (sides == 0) return 0;
     visited_[s] = sides;
     visitedCells_[visitedCount_++] = s;
-    moveCell_[0] = s;
-    moveSides_[0] = sides;
-    movePlayer_[0] = 0;
-    int entries = 1;
-    for (int h = 0; h < entries; h++) {
-        const int c = moveCell_[h];
-        for (int b = 1; b <= 8; b <<= 1) {
-            if ((moveSides_[h] & b) == 0) continue;
-            // A pull takes the box toward the player, who steps back behind it; a push moves it
-            // away, and the player ends on its old cell.
-            const int t = forward ? c - dbo[b] : c + dbo[b];
-            const int stand = forward ? c : t + dbo[b];
-            const std::uint64_t mask = forward ? st_.stagePushMask[t] : st_.stagePullMask[t];
-            if (board[t] != Free || mask == 0 || (visited_[t] & b) != 0) continue;
-            if (!forward && board[stand] != Free) continue;
-            if (entries >= BoxMoveEntries) continue;
-            board[t] = BoxOn;
-            st_.stageBoxList[i] = t;
-            int reached = 0;
-            const int* reach = nullptr;
-            const int p = stateRegion(s, t, stand, reached, reach);
-            if (visited_[t] == 0) visitedCells_[visitedCount_++] = t;
-            visited_[t] |= reached;
-            const bool accepted =
-                forward ? self().pushAccepted(i, c, t, p, reach) : self().pullAccepted(i, c, t, p, reach);
-            endStateRegion(s, t);
-            if (accepted) {
-                moveCell_[entries] = t;
-                moveSides_[entries] = reached;
-                movePlayer_[entries] = p;
-                moveKey_[entries] = positionKey(movedBoxKey(nodeBoxesKey_, s, t), p);
-                entries++;
-            }
-            board[t] = Free;
-        }
-    }
+    // A pull takes the box toward the player, who steps back behind it; a push moves it away, and
+    // the player ends on its old cell.
+    BoxMoves<Forward> moves{*this, i, s, MovedBoxRegion(lv_, board, nodeMark_, stateMark_, s, nodeLowest_)};
+    return boxMoveStates<Forward>(dbo, board, s, sides, 0,
+                                  {moveCell_.data(), moveSides_.data(), movePlayer_.data(), BoxMoveEntries},
+                                  moves);
+}
+
+template <typename S, typename N, std::uint32_t Sl, int L, int B>
+Step BidirCore<S, N, Sl, L, B>::moveBox(int i, bool forward) {
+    const int s = st_.stageBoxList[i];
+    int* board = st_.stageBoard.data();
+    const int entries = forward ? boxMoveStatesOf<true>(i) : boxMoveStatesOf<false>(i);
+    if (entries == 0) return Step::Continue;
     Step result = Step::Continue;
     const std::uint8_t side = forward ? SidePushed : SideBackward;
     for (int h = entries - 1; h >= 1 && h >= entries - InsertPrefetchAhead; h--) table_.prefetch(moveKey_[h]);
@@ -335,20 +332,6 @@ Step BidirCore<S, N, Sl, L, B>::moveBox(int i, bool forward) {
     board[s] = BoxOn;
     st_.stageBoxList[i] = s;
     return Step::Continue;
-}
-
-template <typename S, typename N, std::uint32_t Sl, int L, int B>
-int BidirCore<S, N, Sl, L, B>::stateRegion(int from, int cell, int stand, int& sides, const int*& reach) {
-    const int* board = st_.stageBoard.data();
-    const int* dbo = lv_.dirBitOffset.data();
-    int p = nodeMark_.shift(lv_, board, from, cell, nodeLowest_);
-    shifted_ = p >= 0;
-    if (!shifted_) p = stateMark_.fill(lv_, board, stand);
-    reach = shifted_ ? nodeMark_.data() : stateMark_.data();
-    sides = 0;
-    for (int e = 1; e <= 8; e <<= 1)
-        if (reach[cell + dbo[e]] != 0) sides |= e;
-    return p;
 }
 
 // The meeting node's chain and the other side's chain become one list from a forward root to the

@@ -150,6 +150,7 @@ class MainSearch {
     // sides) in bfsCell_, bfsPlayer_ and bfsSides_, its own cell left free. The count of states,
     // 0 when the player reaches no side of it (its cell still holds it), -1 when stopped.
     int placementRange(int i, int player);
+    struct PlacementMoves; // placementRange's hooks into the one-box move search
     // Box i pushed from `from` to `to`, the player's region in `reach`: not frozen, assignable,
     // and no corral deadlock.
     bool placementStateKept(int i, int from, int to, int player, const RegionMark& reach);
@@ -250,6 +251,8 @@ class MainSearch {
     // Box k's moves from c into the range lists; true when the box is free. `moving`: the moves
     // are wanted as children, so a cell on a goal's axis does not end the search early.
     bool moveRange(int k, int c, int player, bool moving);
+    struct ProbeMoves; // moveRange's hooks into the one-box move search
+    bool probeStateKept(int to, int player, const RegionMark& reach);
     bool ringCut(int c) const;
     bool assignmentCheck(const std::array<int, MaxBoxes>& states, int player);
     void axisGoalReach();

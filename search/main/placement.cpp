@@ -4,6 +4,7 @@
 #include "search/main/main_search.h"
 
 #include "solver/analysis.h"
+#include "solver/box_moves.h"
 #include "solver/chain.h"
 
 namespace cw {
@@ -164,6 +165,31 @@ Step MainSearch::expandBox(int i, int player) {
     return Step::Continue;
 }
 
+// A pushed box may enter a cell of the placement's push mask, not yet reached from that side, and
+// not a goal kept for a later box; its state is kept when placementStateKept says so.
+struct MainSearch::PlacementMoves {
+    MainSearch& s;
+    const int box; // its index
+    MovedBoxRegion moved;
+    bool stopped = false;
+
+    // One box of a large level reaches thousands of states: look at the clock per state.
+    bool proceed(int) {
+        stopped = s.stopped();
+        return !stopped;
+    }
+    bool enters(int to, int dir) const {
+        return s.placePushMask[to] != 0 && (s.seen_[to] & dir) == 0 && s.lateGoal[to] == 0;
+    }
+    int region(int to, int stand, int& sides) { return moved.region(to, stand, sides); }
+    void reached(int to, int sides) { s.markSeen(to, sides); }
+    bool accept(int from, int to, int, int player, int) {
+        s.placeBoxList[box] = to;
+        return s.placementStateKept(box, from, to, player, moved.reach());
+    }
+    void leaveRegion(int to) { moved.leave(to); }
+};
+
 int MainSearch::placementRange(int i, int player) {
     const int c0 = placeBoxList[i];
     int* board = placeBoard.data();
@@ -176,44 +202,11 @@ int MainSearch::placementRange(int i, int player) {
     markSeen(c0, sides0);
     if (sides0 == 0) return 0;
 
-    board[c0] = Free;
-    bfsCell_[0] = c0;
-    bfsPlayer_[0] = a0;
-    bfsSides_[0] = sides0;
-    int states = 1;
-    for (int h = 0; h < states; h++) {
-        // One box of a large level reaches thousands of states: look at the clock per state.
-        if (stopped()) return -1;
-        const int c = bfsCell_[h];
-        const int sides = bfsSides_[h];
-        for (int e = 1; e <= 8; e <<= 1) {
-            if ((sides & e) == 0) continue;
-            const int d = c - lv_.dirBitOffset[e];
-            if (board[d] != Free || placePushMask[d] == 0 || (seen_[d] & e) != 0 || lateGoal[d] != 0)
-                continue;
-            if (states >= MaxRangeEntries) continue;
-            board[d] = BoxOn;
-            placeBoxList[i] = d;
-            // The child's region: the node's, shifted by the box's two cells, where nothing else
-            // changes; else a flood from the cell the player pushed from.
-            int a = placeReach_.shift(lv_, board, c0, d, a0);
-            const bool shifted = a >= 0;
-            if (!shifted) a = childReach_.fill(lv_, board, c);
-            const RegionMark& reach = shifted ? placeReach_ : childReach_;
-            int sidesHere = 0;
-            for (int bit = 1; bit <= 8; bit <<= 1)
-                if (reach[d + lv_.dirBitOffset[bit]] != 0) sidesHere |= bit;
-            markSeen(d, sidesHere);
-            if (placementStateKept(i, c, d, a, reach)) {
-                bfsCell_[states] = d;
-                bfsPlayer_[states] = a;
-                bfsSides_[states] = sidesHere;
-                states++;
-            }
-            if (shifted) placeReach_.unshift(c0, d);
-            board[d] = Free;
-        }
-    }
+    PlacementMoves moves{*this, i, MovedBoxRegion(lv_, board, placeReach_, childReach_, c0, a0)};
+    const int states =
+        boxMoveStates<true>(lv_.dirBitOffset.data(), board, c0, sides0, a0,
+                            {bfsCell_.data(), bfsSides_.data(), bfsPlayer_.data(), MaxRangeEntries}, moves);
+    if (moves.stopped) return -1;
     placeBoxList[i] = c0;
     return states;
 }

@@ -2,6 +2,7 @@
 // counts as done once it is free (it can still reach three positions that split no area, without
 // freezing or a corral deadlock); the level looks solvable once every box is free or on a goal.
 #include "search/main/main_search.h"
+#include "solver/box_moves.h"
 
 namespace cw {
 
@@ -174,6 +175,28 @@ void MainSearch::collectProbeBoxes() {
     }
 }
 
+// A pushed box may enter a cell of the push mask not yet reached from that side; its state is kept
+// when no box freezes off its goal and no corral around it is dead. The search ends once the box
+// has three states whose ring it does not cut: then it is free.
+struct MainSearch::ProbeMoves {
+    MainSearch& s;
+    const int box; // its slot
+    MovedBoxRegion moved;
+    int free;
+
+    bool proceed(int) const { return free < 3; }
+    bool enters(int to, int dir) const { return s.pos_.pushMask[to] != 0 && (s.sideSeen[to] & dir) == 0; }
+    int region(int to, int stand, int& sides) { return moved.region(to, stand, sides); }
+    void reached(int to, int sides) { s.markSideSeen(to, sides); }
+    bool accept(int, int to, int, int player, int) {
+        s.slotCell[box] = to;
+        if (!s.probeStateKept(to, player, moved.reach())) return false;
+        if (!s.ringCut(to)) free++;
+        return true;
+    }
+    void leaveRegion(int to) { moved.leave(to); }
+};
+
 bool MainSearch::moveRange(int k, int c, int player, bool moving) {
     if (!moving && axisReach[c] == 1) return false;
     int* board = orderBoard.data();
@@ -190,64 +213,39 @@ bool MainSearch::moveRange(int k, int c, int player, bool moving) {
     markSideSeen(c, s0);
     if (s0 == 0) return false;
 
-    int free = ringCut(c) ? 0 : 1;
-    board[c] = Free;
-    int count = 1;
-    for (int h = 0; h < count && free < 3; h++) {
-        const int t = ranges_.rangeCell[h];
-        const int sides = ranges_.rangeSides[h];
-        for (int e = 1; e <= 8; e <<= 1) {
-            if ((sides & e) == 0) continue;
-            const int d = t - lv_.dirBitOffset[e];
-            if (board[d] != Free || pos_.pushMask[d] == 0 || (sideSeen[d] & e) != 0) continue;
-            if (count >= MaxRangeEntries) continue;
-            board[d] = BoxOn;
-            slotCell[k] = d;
-            // The child's region: the start's, shifted by the box's two cells, where nothing else
-            // changes; else a flood from the cell the player pushed from.
-            int a2 = probeReach_.shift(lv_, board, c, d, a);
-            const bool shifted = a2 >= 0;
-            if (!shifted) a2 = probeChildReach_.fill(lv_, board, t + lv_.dirBitOffset[e]);
-            const RegionMark& reach = shifted ? probeReach_ : probeChildReach_;
-            int sidesHere = 0;
-            for (int bit = 1; bit <= 8; bit <<= 1)
-                if (reach[d + lv_.dirBitOffset[bit]] != 0) sidesHere |= bit;
-            markSideSeen(d, sidesHere);
-
-            bool keep = true;
-            ranges_.frozenOffGoal = 0;
-            if (freezeTestFlag(lv_, board, d, ranges_) == 1) {
-                keep = ranges_.frozenOffGoal == 0;
-            } else {
-                // A wall here for a moment: does a neighbour off its goal freeze against it?
-                board[d] = Blocked;
-                for (int r = 0; r < 8 && keep; r++) {
-                    const int nb = d + lv_.ringOffset[r];
-                    if (board[nb] != BoxOn || lv_.goalMap[nb] != 0) continue;
-                    ranges_.frozenOffGoal = 0;
-                    keep = freezeTestFlag(lv_, board, nb, ranges_) == 0;
-                }
-                board[d] = BoxOn;
-            }
-            if (keep) {
-                collectProbeBoxes();
-                keep = !probeCorral_.penTest(d, a2, reach.data());
-            }
-            if (shifted) probeReach_.unshift(c, d);
-            if (keep) {
-                ranges_.rangeCell[count] = d;
-                ranges_.rangePlayer[count] = a2;
-                ranges_.rangeSides[count] = sidesHere;
-                count++;
-                ranges_.rangeCount = count;
-                if (!ringCut(d)) free++;
-            }
-            board[d] = Free;
-        }
-    }
+    ProbeMoves moves{*this, k, MovedBoxRegion(lv_, board, probeReach_, probeChildReach_, c, a),
+                     ringCut(c) ? 0 : 1};
+    ranges_.rangeCount = boxMoveStates<true>(
+        lv_.dirBitOffset.data(), board, c, s0, a,
+        {ranges_.rangeCell.data(), ranges_.rangeSides.data(), ranges_.rangePlayer.data(), MaxRangeEntries},
+        moves);
     board[c] = BoxOn;
     slotCell[k] = c;
-    return axisReach[c] == 0 && free >= 3;
+    return axisReach[c] == 0 && moves.free >= 3;
+}
+
+// The box just pushed to `to`: not frozen off its goal, no neighbour off its goal frozen against it,
+// and no corral deadlock around it.
+bool MainSearch::probeStateKept(int to, int player, const RegionMark& reach) {
+    int* board = orderBoard.data();
+    bool keep = true;
+    ranges_.frozenOffGoal = 0;
+    if (freezeTestFlag(lv_, board, to, ranges_) == 1) {
+        keep = ranges_.frozenOffGoal == 0;
+    } else {
+        // A wall here for a moment: does a neighbour off its goal freeze against it?
+        board[to] = Blocked;
+        for (int r = 0; r < 8 && keep; r++) {
+            const int nb = to + lv_.ringOffset[r];
+            if (board[nb] != BoxOn || lv_.goalMap[nb] != 0) continue;
+            ranges_.frozenOffGoal = 0;
+            keep = freezeTestFlag(lv_, board, nb, ranges_) == 0;
+        }
+        board[to] = BoxOn;
+    }
+    if (!keep) return false;
+    collectProbeBoxes();
+    return !probeCorral_.penTest(to, player, reach.data());
 }
 
 bool MainSearch::ringCut(int c) const {
