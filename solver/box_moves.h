@@ -62,6 +62,25 @@ int boxMoveStates(const int* dirBitOffset, int* board, int box, int startSides, 
     return count;
 }
 
+// Per cell, the sides a box move reached it with; clearing costs the cells set.
+class SidesSeen {
+  public:
+    void add(int cell, int sides) {
+        if (sides_[cell] == 0 && sides != 0) cells_[count_++] = cell;
+        sides_[cell] |= sides;
+    }
+    void clear() {
+        for (int i = 0; i < count_; i++) sides_[cells_[i]] = 0;
+        count_ = 0;
+    }
+    int operator[](int cell) const { return sides_[cell]; }
+
+  private:
+    Board sides_{};
+    Board cells_{};
+    int count_ = 0;
+};
+
 // The region step most callers share: the start's region (the box on `box`) shifted by the box's
 // two cells, where nothing else changes; else a flood of `child` from where the player stands.
 class MovedBoxRegion {

@@ -67,8 +67,7 @@ inline int sidesInRegion(const Level& lv, const int* stamp, int gen, int box) {
 } // namespace
 
 void RangeScratch::begin() {
-    for (int i = 0; i < touchedCount_; ++i) sides_[touched_[i]] = 0;
-    touchedCount_ = 0;
+    sides_.clear();
     // A call uses at most one flood generation per entry, MaxRangeEntries in all.
     if (floodGen_ > (1 << 30)) {
         floodStamp_.fill(0);

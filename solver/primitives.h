@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "solver/board.h"
+#include "solver/box_moves.h"
 #include "solver/region_mark.h"
 
 namespace cw {
@@ -28,17 +29,12 @@ class RangeScratch {
     // Starts a call: the last call's side map cleared, the flood stamps reset before they could wrap.
     void begin();
     int nextFlood() { return ++floodGen_; }
-    void addSides(int cell, int s) {
-        if (sides_[cell] == 0) touched_[touchedCount_++] = cell;
-        sides_[cell] |= s;
-    }
+    void addSides(int cell, int s) { sides_.add(cell, s); }
 
     RegionMark region_; // the player's region at the call's start, with the box on its cell
     std::array<int, MaxCells> floodStamp_{};
-    std::array<int, MaxCells> sides_{};
-    std::array<int, MaxCells> touched_{}; // the cells of sides_ set since the last begin()
+    SidesSeen sides_;
     std::array<int, MaxCells> queue_{};
-    int touchedCount_ = 0;
     int floodGen_ = 0;
 };
 

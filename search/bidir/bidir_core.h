@@ -142,10 +142,7 @@ class BidirCore {
             return mask != 0 && (core.visited_[to] & dir) == 0;
         }
         int region(int to, int stand, int& sides) { return moved.region(to, stand, sides); }
-        void reached(int to, int sides) {
-            if (core.visited_[to] == 0) core.visitedCells_[core.visitedCount_++] = to;
-            core.visited_[to] |= sides;
-        }
+        void reached(int to, int sides) { core.visited_.add(to, sides); }
         bool accept(int from, int to, int, int player, int slot) {
             core.st_.stageBoxList[box] = to;
             const int* reach = moved.reach().data();
@@ -166,9 +163,7 @@ class BidirCore {
     std::array<int, BoxMoveEntries> moveSides_{};
     std::array<int, BoxMoveEntries> movePlayer_{};
     std::array<std::uint64_t, BoxMoveEntries> moveKey_{};
-    Board visited_{}; // per cell, the side bits a box move has reached it with
-    Board visitedCells_{};
-    int visitedCount_ = 0;
+    SidesSeen visited_; // per cell, the side bits a box move has reached it with
 };
 
 template <typename S, typename N, std::uint32_t Sl, int L, int B>
@@ -298,8 +293,7 @@ int BidirCore<S, N, Sl, L, B>::boxMoveStatesOf(int i) {
     for (int b = 1; b <= 8; b <<= 1)
         if (nodeMark_[s + dbo[b]] != 0) sides |= b;
     if (sides == 0) return 0;
-    visited_[s] = sides;
-    visitedCells_[visitedCount_++] = s;
+    visited_.add(s, sides);
     // A pull takes the box toward the player, who steps back behind it; a push moves it away, and
     // the player ends on its old cell.
     BoxMoves<Forward> moves{*this, i, s, MovedBoxRegion(lv_, board, nodeMark_, stateMark_, s, nodeLowest_)};
@@ -326,8 +320,7 @@ Step BidirCore<S, N, Sl, L, B>::moveBox(int i, bool forward) {
         result = insert(moveKey_[h], i, movePlayer_[h], side);
         if (result == Step::Continue) board[t] = Free;
     }
-    for (int k = 0; k < visitedCount_; k++) visited_[visitedCells_[k]] = 0;
-    visitedCount_ = 0;
+    visited_.clear();
     if (result != Step::Continue) return result; // the meeting position stays on the board
     board[s] = BoxOn;
     st_.stageBoxList[i] = s;

@@ -13,6 +13,7 @@
 #include "search/main/pen_corral.h"
 #include "search/main/stage_tables.h"
 #include "solver/board.h"
+#include "solver/box_moves.h"
 #include "solver/keyed_table.h"
 #include "solver/node_stores.h"
 #include "solver/position_key.h"
@@ -304,14 +305,7 @@ class MainSearch {
     PlacementNode* placeProbe = nullptr;
     Matrix placeMatrix{};
     Matrix placeMatrixSaved{};
-    // Per cell, the sides a box move reached it with; the cells set, to clear them.
-    void markSeen(int cell, int sides) {
-        if (seen_[cell] == 0 && sides != 0) seenCells_[seenCount_++] = cell;
-        seen_[cell] |= sides;
-    }
-    Board seen_{};
-    Board seenCells_{};
-    int seenCount_ = 0;
+    SidesSeen seen_; // per cell, the sides a box move of the placement search reached it with
     RegionMark placeReach_;
     RegionMark childReach_;
     std::array<int, MaxRangeEntries> bfsCell_{};
@@ -322,13 +316,7 @@ class MainSearch {
 
     // Probe search state.
     Board axisReach{};
-    void markSideSeen(int cell, int sides) {
-        if (sideSeen[cell] == 0 && sides != 0) sideSeenCells_[sideSeenCount_++] = cell;
-        sideSeen[cell] |= sides;
-    }
-    Board sideSeen{};
-    Board sideSeenCells_{};
-    int sideSeenCount_ = 0;
+    SidesSeen sideSeen_; // the same for the probe search's box moves
     RegionMark probeReach_;
     RegionMark probeChildReach_;
     std::array<int, MaxBoxes> probeBoxes_{};

@@ -182,7 +182,7 @@ struct MainSearch::PlacementMoves {
         return s.placePushMask[to] != 0 && (s.seen_[to] & dir) == 0 && s.lateGoal[to] == 0;
     }
     int region(int to, int stand, int& sides) { return moved.region(to, stand, sides); }
-    void reached(int to, int sides) { s.markSeen(to, sides); }
+    void reached(int to, int sides) { s.seen_.add(to, sides); }
     bool accept(int from, int to, int, int player, int) {
         s.placeBoxList[box] = to;
         return s.placementStateKept(box, from, to, player, moved.reach());
@@ -193,13 +193,12 @@ struct MainSearch::PlacementMoves {
 int MainSearch::placementRange(int i, int player) {
     const int c0 = placeBoxList[i];
     int* board = placeBoard.data();
-    for (int k = 0; k < seenCount_; k++) seen_[seenCells_[k]] = 0;
-    seenCount_ = 0;
+    seen_.clear();
     const int a0 = placeReach_.fill(lv_, board, player);
     int sides0 = 0;
     for (int bit = 1; bit <= 8; bit <<= 1)
         if (placeReach_[c0 + lv_.dirBitOffset[bit]] != 0) sides0 |= bit;
-    markSeen(c0, sides0);
+    seen_.add(c0, sides0);
     if (sides0 == 0) return 0;
 
     PlacementMoves moves{*this, i, MovedBoxRegion(lv_, board, placeReach_, childReach_, c0, a0)};

@@ -185,9 +185,9 @@ struct MainSearch::ProbeMoves {
     int free;
 
     bool proceed(int) const { return free < 3; }
-    bool enters(int to, int dir) const { return s.pos_.pushMask[to] != 0 && (s.sideSeen[to] & dir) == 0; }
+    bool enters(int to, int dir) const { return s.pos_.pushMask[to] != 0 && (s.sideSeen_[to] & dir) == 0; }
     int region(int to, int stand, int& sides) { return moved.region(to, stand, sides); }
-    void reached(int to, int sides) { s.markSideSeen(to, sides); }
+    void reached(int to, int sides) { s.sideSeen_.add(to, sides); }
     bool accept(int, int to, int, int player, int) {
         s.slotCell[box] = to;
         if (!s.probeStateKept(to, player, moved.reach())) return false;
@@ -200,8 +200,7 @@ struct MainSearch::ProbeMoves {
 bool MainSearch::moveRange(int k, int c, int player, bool moving) {
     if (!moving && axisReach[c] == 1) return false;
     int* board = orderBoard.data();
-    for (int x = 0; x < sideSeenCount_; x++) sideSeen[sideSeenCells_[x]] = 0;
-    sideSeenCount_ = 0;
+    sideSeen_.clear();
     const int a = probeReach_.fill(lv_, board, player);
     int s0 = 0;
     for (int bit = 1; bit <= 8; bit <<= 1)
@@ -210,7 +209,7 @@ bool MainSearch::moveRange(int k, int c, int player, bool moving) {
     ranges_.rangePlayer[0] = a;
     ranges_.rangeSides[0] = s0;
     ranges_.rangeCount = 1;
-    markSideSeen(c, s0);
+    sideSeen_.add(c, s0);
     if (s0 == 0) return false;
 
     ProbeMoves moves{*this, k, MovedBoxRegion(lv_, board, probeReach_, probeChildReach_, c, a),
