@@ -138,6 +138,7 @@ void BatchRun::fillReport(LevelReport& report) const {
                                          control.placeNodeCount.load() + control.meetNodeCount.load()
                                    : 0;
     report.threadTwoNodes = wasRun ? control.twoNodeCount.load() : 0;
+    report.featureNodes = wasRun ? control.featureNodeCount.load() : 0;
     report.solvedCount = control.solvedCount.load();
     report.failedCount = control.failedCount.load();
     report.skippedCount = control.skippedCount.load();

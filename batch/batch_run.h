@@ -46,6 +46,7 @@ struct LevelReport {
     std::int64_t stageTwoMs = -1;
     std::int64_t threadOneNodes = 0;
     std::int64_t threadTwoNodes = 0;
+    std::int64_t featureNodes = 0; // nodes the feature search made
     int solvedCount = 0; // batch counters after this level
     int failedCount = 0;
     int skippedCount = 0;

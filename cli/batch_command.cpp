@@ -37,6 +37,7 @@ struct BatchArgs {
     int shardIndex = 1;
     int shardCount = 1;
     cw::SolverChoice solver = cw::SolverChoice::Both;
+    cw::FeatureOptions featureOptions;
     bool help = false;
 };
 
@@ -47,7 +48,7 @@ bool readArgs(const Args& args, BatchArgs& out) {
             opts.take("-t", out.seconds, 1) || opts.take("-o", out.resultPath) ||
             opts.takeFlag("--trace", out.trace) || opts.take("--stats", out.statsPath) ||
             opts.takeShard("--shard", out.shardIndex, out.shardCount) || opts.take("--solver", out.solver) ||
-            opts.takeSource(out.source))
+            opts.take("--feature-options", out.featureOptions) || opts.takeSource(out.source))
             continue;
         std::fprintf(stderr, "cratewise batch: %s\n%s", opts.error().c_str(), batchUsage());
         return false;
@@ -107,18 +108,19 @@ class StatsFile {
         file_ = std::fopen(path.c_str(), "wb");
         if (file_ == nullptr) return false;
         write("number,width,height,boxes,outcome,outcome_text,elapsed_ms,moves,pushes,solved_by,"
-              "thread_one_nodes,thread_two_nodes,stage,stage1_ms,stage2_ms\n");
+              "thread_one_nodes,thread_two_nodes,stage,stage1_ms,stage2_ms,feature_nodes\n");
         return true;
     }
     void row(const cw::LevelReport& r) {
         if (file_ == nullptr) return;
         char line[320];
-        std::snprintf(line, sizeof line, "%d,%d,%d,%d,%d,%s,%lld,%d,%d,%d,%lld,%lld,%s,%s,%s\n", r.number,
+        std::snprintf(line, sizeof line, "%d,%d,%d,%d,%d,%s,%lld,%d,%d,%d,%lld,%lld,%s,%s,%s,%lld\n", r.number,
                       r.width, r.height, r.boxes, cw::code(r.outcome), cw::outcomeName(r.outcome),
                       static_cast<long long>(r.elapsedMs), r.moveCount, r.pushCount,
                       static_cast<int>(r.solvedBy), static_cast<long long>(r.threadOneNodes),
                       static_cast<long long>(r.threadTwoNodes), cw::stageName(r.solvedStage),
-                      msOrEmpty(r.stageOneMs).c_str(), msOrEmpty(r.stageTwoMs).c_str());
+                      msOrEmpty(r.stageOneMs).c_str(), msOrEmpty(r.stageTwoMs).c_str(),
+                      static_cast<long long>(r.featureNodes));
         write(line);
     }
     // Closes the file; the reason the first row was lost, or empty when every row was written.
@@ -285,6 +287,7 @@ int runBatch(const Args& args) {
     if (const int opened = openOutputs(a, set, out); opened != ExitDone) return opened;
 
     engine->setSolverChoice(a.solver);
+    engine->setFeatureOptions(a.featureOptions);
     cw::BatchRun batch(*engine, set);
     Progress progress(engine->control());
     cw::BatchOptions options;

@@ -41,14 +41,23 @@ bool OptionReader::take(const char* flag, cw::SolverChoice& value) {
     std::string text;
     const std::size_t at = pos_;
     if (!take(flag, text)) return false;
-    if (text == "both") {
-        value = cw::SolverChoice::Both;
-    } else if (text == "one") {
-        value = cw::SolverChoice::One;
-    } else if (text == "two") {
-        value = cw::SolverChoice::Two;
-    } else {
-        error_ = std::string(flag) + " needs both, one or two, not '" + text + "'";
+    std::string why;
+    if (!cw::parseSolverChoice(text, value, why)) {
+        error_ =
+            std::string(flag) + " needs both, or a list of one, two and feature such as one,feature: " + why;
+        pos_ = at;
+        return false;
+    }
+    return true;
+}
+
+bool OptionReader::take(const char* flag, cw::FeatureOptions& value) {
+    std::string text;
+    const std::size_t at = pos_;
+    if (!take(flag, text)) return false;
+    std::string why;
+    if (!cw::parseFeatureOptions(text, value, why)) {
+        error_ = std::string(flag) + ": " + why;
         pos_ = at;
         return false;
     }

@@ -24,8 +24,10 @@ class OptionReader {
     bool takeHelp(bool& value) { return takeFlag("-h", value) || takeFlag("--help", value); }
     // Takes `flag K/N` when it stands next, with 1 <= K <= N.
     bool takeShard(const char* flag, int& index, int& count);
-    // Takes `flag both|one|two` when it stands next: which solver threads search.
+    // Takes `flag both|LIST` when it stands next: which searches run (LIST names one, two, feature).
     bool take(const char* flag, cw::SolverChoice& value);
+    // Takes `flag LIST` when it stands next: the feature search's switches, for the bench.
+    bool take(const char* flag, cw::FeatureOptions& value);
     // Takes a plain word (a file name) when it stands next.
     bool takeOperand(std::string& value);
     // Takes a level source: a path, "-" for standard input, or "--sample"; only one may be given.

@@ -34,6 +34,7 @@ struct SolveArgs {
     int levelNumber = 1;
     int seconds = 600;
     cw::SolverChoice solver = cw::SolverChoice::Both;
+    cw::FeatureOptions featureOptions;
     bool help = false;
 };
 
@@ -41,7 +42,8 @@ bool readArgs(const Args& args, SolveArgs& a) {
     OptionReader opts(args);
     while (opts.more()) {
         if (opts.takeHelp(a.help) || opts.take("-l", a.levelNumber, 1) || opts.take("-t", a.seconds, 1) ||
-            opts.take("--solver", a.solver) || opts.takeSource(a.source))
+            opts.take("--solver", a.solver) || opts.take("--feature-options", a.featureOptions) ||
+            opts.takeSource(a.source))
             continue;
         std::fprintf(stderr, "cratewise solve: %s\n%s", opts.error().c_str(), solveUsage());
         return false;
@@ -95,6 +97,7 @@ int runSolve(const Args& args) {
     } else {
         engine->setTimeLimit(a.seconds);
         engine->setSolverChoice(a.solver);
+        engine->setFeatureOptions(a.featureOptions);
         // Held on the engine, so a Ctrl-C that comes just before the run starts still cancels it.
         interrupt.onInterrupt([&engine] { engine->holdCancel(); });
         status = report(*engine, engine->solveLevel());

@@ -5,16 +5,24 @@ namespace cwcli {
 namespace {
 
 #define LIST_LINE "cratewise list  [PATH | - | --sample]\n"
-#define SOLVE_LINE "cratewise solve [PATH | - | --sample] [-l N] [-t SECONDS] [--solver both|one|two]\n"
+#define SOLVE_LINE                                                                                           \
+    "cratewise solve [PATH | - | --sample] [-l N] [-t SECONDS] [--solver both|LIST]\n"                       \
+    "                [--feature-options LIST]\n"
 #define BATCH_LINE                                                                                           \
     "cratewise batch [PATH | - | --sample] [--from A] [--to B] [-t SECONDS] [-o RESULT]\n"                   \
-    "                [--trace] [--stats CSV] [--shard K/N] [--solver both|one|two]\n"
+    "                [--trace] [--stats CSV] [--shard K/N] [--solver both|LIST] [--feature-options LIST]\n"
 
 #define MERGE_LINE "cratewise merge -o RESULT [--stats CSV] FILES...\n"
 
 #define SOURCES                                                                                              \
     "PATH is a level file or a folder of numbered level files; - reads standard input (at most 64 MiB);\n"   \
     "--sample (the default) is the built-in set.\n"
+
+#define SOLVERS                                                                                              \
+    "--solver both (the default) races solver threads one and two; a list such as one,feature or feature\n"  \
+    "runs the searches it names (one, two, feature), each on a thread of its own, the first to solve\n"      \
+    "winning. --feature-options switches parts of the feature search off for measuring: astar,\n"            \
+    "no-connectivity, projection, no-advisors, weights=A:B.\n"
 
 #define EXIT_STATUSES                                                                                        \
     "Exit status: 0 done (listed, solved, every level of the batch solved); 1 not solved (a level of the\n"  \
@@ -36,8 +44,7 @@ const char* listUsage() {
 const char* solveUsage() {
     return "usage: " SOLVE_LINE
            "Solves level N (default 1) within SECONDS (default 600) and prints the outcome, then the move\n"
-           "and push counts and the move string in lines of 50. --solver one or two lets only that solver\n"
-           "thread search, for measuring each (the other ends at once).\n" SOURCES EXIT_STATUSES;
+           "and push counts and the move string in lines of 50.\n" SOLVERS SOURCES EXIT_STATUSES;
 }
 
 const char* batchUsage() {
@@ -45,7 +52,7 @@ const char* batchUsage() {
            "Solves levels A to B (default: all) and writes the result file to RESULT (standard output\n"
            "without -o); --trace adds each move string; --stats writes one CSV row per level. --shard K/N\n"
            "solves only the levels whose position in the range is K modulo N, so N jobs cover the range "
-           "once.\n" SOURCES EXIT_STATUSES;
+           "once.\n" SOLVERS SOURCES EXIT_STATUSES;
 }
 
 const char* mergeUsage() {

@@ -1,4 +1,4 @@
-// The solver driver: prepares a run, starts both solver threads, watches them until both have ended,
+// The solver driver: prepares a run, starts the solver threads, watches them until all have ended,
 // enforces the time limit, decides the outcome and checks the move string by replay.
 #include <cassert>
 #include <chrono>
@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/engine.h"
+#include "search/feature/feature_search.h"
 #include "search/main/thread_one_search.h"
 #include "search/two/two_solver.h"
 #include "solver/analysis.h"
@@ -15,7 +16,8 @@ namespace cw {
 
 Engine::Engine()
     : threadOne_(std::make_unique<ThreadOneSearch>(level_, startPos_, rooms_, trace_, control_, stores_)),
-      twoSolver_(std::make_unique<TwoSolver>(level_, two_, control_, stores_)) {}
+      twoSolver_(std::make_unique<TwoSolver>(level_, two_, control_, stores_)),
+      feature_(std::make_unique<FeatureSearch>(level_, control_)) {}
 
 Engine::~Engine() = default;
 
@@ -28,14 +30,17 @@ void Engine::resetRunWords() {
     control_.stageTwoStartMs.store(-1);
     control_.runSeconds.store(0);
     control_.twoNodeCount.store(0);
+    control_.featureNodeCount.store(0);
     control_.threadOneLive.clear();
     control_.threadTwoLive.clear();
+    control_.featureLive.clear();
 }
 
 void Engine::clearRun() {
     resetRunWords();
     control_.threadOneResult.store(Outcome::NoLevel);
     control_.threadTwoResult.store(Outcome::NoLevel);
+    control_.featureResult.store(Outcome::NoLevel);
     control_.threadOneStage.store(0);
     control_.orderNodeCount.store(0);
     control_.placeNodeCount.store(0);
@@ -65,6 +70,7 @@ Outcome Engine::solveLevel() {
 Outcome Engine::prepareRun() {
     control_.threadOneResult.store(Outcome::NoLevel);
     control_.threadTwoResult.store(Outcome::NoLevel);
+    control_.featureResult.store(Outcome::NoLevel);
     control_.startClock();
     assert(edgeCellsBlocked(level_));
     fillDeadEnds(level_);
@@ -105,13 +111,24 @@ void Engine::runThreads() {
     std::thread one(run, &Engine::threadOneBody);
     control_.threadTwoResult.store(Outcome::Ready);
     std::thread two(run, &Engine::threadTwoBody);
+    // The feature search has a thread only when it is chosen, so a run of the design's two threads
+    // stays as it was on a machine of two cores.
+    std::thread third;
+    if (solverChoice_.feature) {
+        control_.featureResult.store(Outcome::Ready);
+        third = std::thread(run, &Engine::featureBody);
+    } else {
+        control_.featureResult.store(Outcome::Failed);
+    }
 
     // Poll every 100 ms; a thread that ends wakes the poll early so a run ends without delay.
     std::unique_lock<std::mutex> lock(m);
     auto running = [&](const std::atomic<Outcome>& r) { return r.load() == Outcome::Ready; };
-    while (running(control_.threadOneResult) || running(control_.threadTwoResult)) {
-        if (control_.threadOneResult.load() == Outcome::Solved ||
-            control_.threadTwoResult.load() == Outcome::Solved)
+    auto solved = [&](const std::atomic<Outcome>& r) { return r.load() == Outcome::Solved; };
+    while (running(control_.threadOneResult) || running(control_.threadTwoResult) ||
+           running(control_.featureResult)) {
+        if (solved(control_.threadOneResult) || solved(control_.threadTwoResult) ||
+            solved(control_.featureResult))
             control_.stopRequest.store(StopRequest::Stop);
         if (control_.pastDeadline()) control_.stopRequest.store(StopRequest::Stop);
         StopRequest idle = StopRequest::None;
@@ -122,13 +139,15 @@ void Engine::runThreads() {
     lock.unlock();
     one.join();
     two.join();
+    if (third.joinable()) third.join();
 }
 
 Outcome Engine::decide() {
     const Outcome r1 = control_.threadOneResult.load();
     const Outcome r2 = control_.threadTwoResult.load();
-    // Both threads may have solved before either saw the stop: the outcome is thread one's then, and
-    // so is the record of who solved.
+    const Outcome r3 = control_.featureResult.load();
+    // Several searches may have solved before any saw the stop: the outcome is the first's of thread
+    // one, thread two and the feature search, and so is the record of who solved.
     if (r1 == Outcome::Solved) {
         control_.solvedBy.store(SolvedBy::ThreadOne);
         return Outcome::Solved;
@@ -138,9 +157,15 @@ Outcome Engine::decide() {
         buildFromHandoff();
         return Outcome::Solved;
     }
+    if (r3 == Outcome::Solved) {
+        control_.solvedBy.store(SolvedBy::Feature);
+        control_.solvedStage.store(SolvedStage::Feature);
+        buildFromFeatureSteps();
+        return Outcome::Solved;
+    }
     if (r2 == Outcome::Impossible) return Outcome::Impossible;
     if (control_.stopRequest.load() == StopRequest::Cancel) return Outcome::Cancel;
-    if (r1 == Outcome::Timeout || r2 == Outcome::Timeout) return Outcome::Timeout;
+    if (r1 == Outcome::Timeout || r2 == Outcome::Timeout || r3 == Outcome::Timeout) return Outcome::Timeout;
     return Outcome::Failed;
 }
 
@@ -149,6 +174,13 @@ void Engine::buildFromHandoff() {
     const Handoff& h = twoSolver_->handoff();
     for (int i = 0; i < h.count; i++) trace_.appendBoxMove(level_, h.to[i], h.player[i], h.from[i]);
     if (h.over) trace_.traceOver = 1;
+}
+
+// The feature search's box moves, each a push path of one box rebuilt on the trace's board.
+void Engine::buildFromFeatureSteps() {
+    trace_.reset(level_);
+    for (const FeatureStep& s : feature_->steps())
+        if (trace_.appendBoxMove(level_, s.to, s.player, s.from) == 0) return; // the replay check says so
 }
 
 void Engine::countOutcome(Outcome result) {

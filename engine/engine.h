@@ -4,6 +4,8 @@
 // independent of each other, so several may run side by side.
 #include <memory>
 
+#include "engine/solver_choice.h"
+#include "search/feature/feature_options.h"
 #include "solver/board.h"
 #include "solver/node_stores.h"
 #include "solver/primitives.h"
@@ -14,10 +16,7 @@ namespace cw {
 
 class ThreadOneSearch;
 class TwoSolver;
-
-// Which solver threads search in a run. With One thread two ends at once without searching, with
-// Two thread one does; the outcome is then the searching thread's. Meant for measuring each thread.
-enum class SolverChoice { Both, One, Two };
+class FeatureSearch;
 
 class Engine {
   public:
@@ -53,9 +52,12 @@ class Engine {
     // The level a LevelSet parses into (it keeps the reference), and the level loaded.
     Level& levelToLoad() { return level_; }
     const Level& level() const { return level_; }
-    // A run's settings: the time limit, and which threads search (both unless set).
+    // A run's settings: the time limit, and which searches run (both unless set).
     void setTimeLimit(int seconds) { control_.timeLimitSec = seconds; }
     void setSolverChoice(SolverChoice choice) { solverChoice_ = choice; }
+    SolverChoice solverChoice() const { return solverChoice_; }
+    // The feature search's switches, for measuring its parts (the defaults unless set).
+    void setFeatureOptions(const FeatureOptions& options) { featureOptions_ = options; }
     // The last run's solution (replay-checked when it ended Solved), and forgetting it.
     const Trace& trace() const { return trace_; }
     void dropSolution() { trace_.clearText(); }
@@ -83,6 +85,8 @@ class Engine {
     void countOutcome(Outcome result);
     void threadOneBody();
     void threadTwoBody();
+    void featureBody();
+    void buildFromFeatureSteps();
     // Whether thread two gives the prepared run's level to the packing-order solver: a level it
     // searches at all, not solved at its start, whose goals form one packed room.
     bool packingPathChosen() const;
@@ -91,6 +95,7 @@ class Engine {
     Trace trace_;
     RunControl control_;
     SolverChoice solverChoice_ = SolverChoice::Both;
+    FeatureOptions featureOptions_;
     SearchPosition startPos_; // the run's start, prepared once by the driver; each thread copies it
     ThreadTwoCopies two_;
     GoalRooms rooms_;
@@ -98,6 +103,7 @@ class Engine {
     RangeLists driverScratch_;
     std::unique_ptr<ThreadOneSearch> threadOne_;
     std::unique_ptr<TwoSolver> twoSolver_;
+    std::unique_ptr<FeatureSearch> feature_;
 };
 
 // Thread two's copies of the search position, taken before the threads start.

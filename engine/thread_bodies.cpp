@@ -1,12 +1,13 @@
-// The two solver threads: which searches each runs, in which order, and what each reports.
+// The solver threads: which searches each runs, in which order, and what each reports.
 #include "engine/engine.h"
+#include "search/feature/feature_search.h"
 #include "search/main/thread_one_search.h"
 #include "search/two/two_solver.h"
 
 namespace cw {
 
 void Engine::threadOneBody() {
-    if (level_.levelStartsSolved == 1 || solverChoice_ == SolverChoice::Two) {
+    if (level_.levelStartsSolved == 1 || !solverChoice_.one) {
         control_.threadOneResult.store(Outcome::Failed);
         return;
     }
@@ -30,7 +31,7 @@ bool Engine::packingPathChosen() const {
 }
 
 void Engine::threadTwoBody() {
-    if (solverChoice_ == SolverChoice::One) {
+    if (!solverChoice_.two) {
         control_.threadTwoResult.store(Outcome::Failed);
         return;
     }
@@ -54,6 +55,15 @@ void Engine::threadTwoBody() {
     r = twoSolver_->twoBidirectionalSolve();
     if (r == Outcome::Solved) control_.solvedBy.store(SolvedBy::Bidirectional);
     control_.threadTwoResult.store(r);
+}
+
+// The feature search works on its own copy of the prepared start, as thread one does.
+void Engine::featureBody() {
+    feature_->setOptions(featureOptions_);
+    Outcome r = feature_->run(startPos_);
+    control_.featureNodeCount.store(static_cast<int>(feature_->nodeCount()));
+    if (r == Outcome::Timeout && control_.stopRequest.load() == StopRequest::Cancel) r = Outcome::Cancel;
+    control_.featureResult.store(r);
 }
 
 } // namespace cw

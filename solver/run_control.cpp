@@ -20,6 +20,8 @@ const char* stageName(SolvedStage stage) {
         return "meet";
     case SolvedStage::Full:
         return "full";
+    case SolvedStage::Feature:
+        return "feature";
     case SolvedStage::None:
         break;
     }

@@ -23,6 +23,7 @@ enum class SolvedStage : int {
     MeetDuringMain = 2, // the meeting search, stepped by the main search
     Meet = 3,           // the meeting search run on alone (stage 1)
     Full = 4,           // the full bidirectional search (stage 2)
+    Feature = 5,        // not thread one: the feature search
 };
 // Which solver found the solution of a run; the values are the statistics' solved_by column.
 enum class SolvedBy : int {
@@ -30,6 +31,7 @@ enum class SolvedBy : int {
     ThreadOne = 1,     // thread one, whichever stage
     Packing = 2,       // thread two's packing-order solver
     Bidirectional = 3, // thread two's bidirectional solver
+    Feature = 4,       // the feature search
 };
 
 // "main", "meet-in-main", "meet", "full", or "" for None.
@@ -63,6 +65,10 @@ struct RunControl {
     alignas(64) std::atomic<Outcome> threadTwoResult{Outcome::NoLevel};
     std::atomic<int> twoNodeCount{0};
 
+    // Written by the feature search's thread.
+    alignas(64) std::atomic<Outcome> featureResult{Outcome::NoLevel};
+    std::atomic<int> featureNodeCount{0};
+
     // Written once per run or per stage.
     alignas(64) std::atomic<std::int64_t> runSeconds{0}; // whole seconds of the current or last run
     std::atomic<Outcome> runResult{Outcome::NoLevel};
@@ -77,12 +83,16 @@ struct RunControl {
     // bidirectional solver once per expansion; each checks its request with one relaxed load.
     LivePosition threadOneLive;
     LivePosition threadTwoLive;
-    // Asks both threads for their next position; newestLive() gives the newer of the two published.
+    LivePosition featureLive; // the feature search publishes each node it makes
+    // Asks every thread for its next position; newestLive() gives the newest published.
     void requestLive() {
         threadOneLive.request();
         threadTwoLive.request();
+        featureLive.request();
     }
-    LiveSnapshot newestLive() const { return newest(threadOneLive.read(), threadTwoLive.read()); }
+    LiveSnapshot newestLive() const {
+        return newest(newest(threadOneLive.read(), threadTwoLive.read()), featureLive.read());
+    }
 
     // Starts the run's clock: the deadline lies timeLimitSec seconds ahead.
     void startClock() {
