@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/engine.h"
+#include "search/feature/feature_search.h"
 #include "search/main/thread_one_search.h"
 #include "search/two/two_solver.h"
 
@@ -31,6 +32,7 @@ class EngineProbe {
     static NodeStores& stores(Engine& e) { return e.stores_; }
     static ThreadOneSearch& threadOne(Engine& e) { return *e.threadOne_; }
     static bool packingPathChosen(const Engine& e) { return e.packingPathChosen(); }
+    static FeatureSearch& feature(Engine& e) { return *e.feature_; }
     // A thread-two solver of its own on the engine's tables.
     static std::unique_ptr<TwoSolver> twoSolver(Engine& e) {
         return std::make_unique<TwoSolver>(e.level_, e.two_, e.control_, e.stores_);

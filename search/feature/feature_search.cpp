@@ -30,7 +30,15 @@ void FeatureSearch::clearRun() {
     space_.clear();
     steps_.clear();
     moveBytes_ = 0;
+    stats_ = {};
     table_.clear();
+}
+
+FeatureStats FeatureSearch::stats() const {
+    FeatureStats s = stats_;
+    s.created = nodes_.size();
+    s.cells = static_cast<std::uint32_t>(space_.cellCount());
+    return s;
 }
 
 // The table's bytes come from calloc, whose large blocks are fresh zero pages the kernel hands out
@@ -121,6 +129,7 @@ std::int32_t FeatureSearch::makeNode(std::uint64_t key, const std::int16_t* boxe
     n.player = static_cast<std::int16_t>(player);
     n.features = f;
     n.best = f;
+    stats_.bestPacked = std::max<int>(stats_.bestPacked, f.packed);
     if (parent >= 0) {
         const Node& p = nodes_[static_cast<std::size_t>(parent)];
         n.depth = static_cast<std::uint16_t>(p.depth + 1);
@@ -150,6 +159,8 @@ void FeatureSearch::generateMoves(Node& n) {
         if (options_.advisors) m.newPushes = static_cast<std::uint16_t>(newPushesOf(m.macro, before_));
     }
     adviseMoves(n.features, n.moves, options_);
+    stats_.movesWeighed += n.moves.size();
+    for (const FeatureMove& m : n.moves) stats_.advised += m.advisedBy != 0;
     sortMoves(n);
     n.moves.shrink_to_fit();
     moveBytes_ += n.moves.capacity() * sizeof(FeatureMove);
@@ -250,7 +261,7 @@ FeatureSearch::Expansion FeatureSearch::expandMove(std::uint32_t index, std::uin
         child = makeNode(key, childBoxes_.data(), move.macro.player, move.result,
                          static_cast<std::int32_t>(index), move.macro, n.weight + move.weight);
         result = child < 0 ? Expansion::Limit : Expansion::Created;
-    } else if (nodes_[static_cast<std::size_t>(child)].dead) {
+    } else if (stats_.known++, nodes_[static_cast<std::size_t>(child)].dead) {
         moveLedToDeadNode(index);
     }
     unloadBoxes(childBoxes_.data());
@@ -274,6 +285,7 @@ void FeatureSearch::markDead(std::uint32_t index) {
     while (i >= 0) {
         Node& n = nodes_[static_cast<std::size_t>(i)];
         n.dead = true;
+        stats_.dead++;
         dropMoves(n);
         const std::int32_t p = n.parent;
         if (p < 0) return;

@@ -21,6 +21,17 @@
 
 namespace cw {
 
+// What a run did, for the bench.
+struct FeatureStats {
+    std::uint64_t created = 0;      // nodes made
+    std::uint64_t known = 0;        // moves that led to a position already known
+    std::uint64_t dead = 0;         // nodes found dead
+    std::uint64_t movesWeighed = 0; // moves generated and given their features
+    std::uint64_t advised = 0;      // moves an advisor proposed
+    std::uint32_t cells = 0;        // cells of the feature space
+    int bestPacked = 0;             // the most packing any node reached
+};
+
 // One box move of a solution: the box from `from` to `to`, the player ending in the area of `player`.
 struct FeatureStep {
     int from;
@@ -43,6 +54,7 @@ class FeatureSearch {
     Outcome run(const SearchPosition& start);
     const std::vector<FeatureStep>& steps() const { return steps_; }
     std::uint32_t nodeCount() const { return static_cast<std::uint32_t>(nodes_.size()); }
+    FeatureStats stats() const;
 
   private:
     friend class FeatureSearchProbe; // the window of tests and benches (probes/)
@@ -133,6 +145,7 @@ class FeatureSearch {
     FeatureEvaluator evaluator_;
     RegionMark before_; // the player's region in the node whose moves are weighed
     std::vector<FeatureStep> steps_;
+    FeatureStats stats_;
 };
 
 } // namespace cw
