@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "engine/engine.h"
+#include "level/level_entry.h"
 #include "level/level_set.h"
 
 namespace cw {
@@ -36,6 +37,8 @@ BatchSummary BatchRun::run(const BatchOptions& options, const BatchHooks& hooks)
         out->writeHeader(
             headerText(set_.levelSetName(), set_.levelTotal(), options.timeLimitSec, summary.start, shard));
     }
+    if (options.solutions != nullptr)
+        options.solutions->writeHeader(collectionHeaderText(set_.levelSetName()));
     if (hooks.progressStart) hooks.progressStart();
 
     if (set_.levelTotal() > 0) {
@@ -70,6 +73,7 @@ BatchSummary BatchRun::run(const BatchOptions& options, const BatchHooks& hooks)
             summaryText(summary.solvedCount, summary.failedCount, summary.skippedCount, summary.finish));
         summary.linesLost = out->lostCount();
     }
+    if (options.solutions != nullptr) summary.solutionLinesLost = options.solutions->lostCount();
     engine_.releaseCancel();
     return summary;
 }
@@ -93,6 +97,7 @@ Outcome BatchRun::runOne(const BatchOptions& options, const BatchHooks& hooks) {
             out->append(text);
         }
     }
+    if (options.solutions != nullptr) writeSolutionEntry(*options.solutions, outcome);
     if (hooks.levelDone) hooks.levelDone(report);
     if (outcome == Outcome::Solved && options.playAfter && hooks.playAfter) {
         if (hooks.progressStop) hooks.progressStop();
@@ -118,11 +123,19 @@ Outcome BatchRun::runLevel(LevelReport& report) {
     return outcome;
 }
 
-void BatchRun::fillReport(LevelReport& report) const {
+// The level as a level file holds it, with its solution block when a whole solution was found.
+void BatchRun::writeSolutionEntry(ResultFile& file, Outcome outcome) {
+    const Trace& trace = engine_.trace();
+    const bool solved = outcome == Outcome::Solved && trace.traceOver == 0;
+    file.append(levelEntryText(set_.notes(), solved ? std::optional(trace.text()) : std::nullopt));
+}
+
+void BatchRun::fillReport(LevelReport& report) {
     const Level& level = engine_.level();
     const RunControl& control = engine_.control();
     const bool wasRun = level.levelStatus == Outcome::Ready;
     report.number = set_.levelNumber();
+    report.title = set_.notes().title;
     report.width = level.boardWidth;
     report.height = level.boardHeight;
     report.boxes = level.levelBoxCount;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "batch/result_file.h"
 #include "solver/run_control.h"
@@ -24,6 +25,9 @@ struct BatchOptions {
     int shardIndex = 1;           // run only the levels whose position in the range is shardIndex
     int shardCount = 1;           // modulo shardCount (positions counted from 1)
     ResultFile* output = nullptr; // null: no result file; else already opened, header not yet written
+    // null: no level file of solutions; else already opened, nothing written yet. Every level run is
+    // written to it with its title and board, a solved one with its solution block.
+    ResultFile* solutions = nullptr;
     // Local time for the start and finish stamps; localStampNow when empty.
     std::function<LocalStamp()> clock;
 };
@@ -31,6 +35,7 @@ struct BatchOptions {
 // What one level's run gave, as the hooks and the statistics see it.
 struct LevelReport {
     int number = 0;
+    std::string title; // from the text around the level; empty when it has none
     int width = 0;
     int height = 0;
     int boxes = 0;
@@ -74,7 +79,8 @@ struct BatchSummary {
     int solvedCount = 0;
     int failedCount = 0;
     int skippedCount = 0;
-    int linesLost = 0; // texts of the result file that could not be written
+    int linesLost = 0;         // texts of the result file that could not be written
+    int solutionLinesLost = 0; // texts of the solutions file that could not be written
 };
 
 class BatchRun {
@@ -95,7 +101,8 @@ class BatchRun {
   private:
     Outcome runOne(const BatchOptions& options, const BatchHooks& hooks);
     Outcome runLevel(LevelReport& report);
-    void fillReport(LevelReport& report) const;
+    void fillReport(LevelReport& report);
+    void writeSolutionEntry(ResultFile& file, Outcome outcome);
     bool atRangeEnd(int last) const;
 
     Engine& engine_;

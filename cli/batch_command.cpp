@@ -34,6 +34,7 @@ struct BatchArgs {
     std::string resultPath;
     bool trace = false;
     std::string statsPath;
+    std::string solutionsPath;
     int shardIndex = 1;
     int shardCount = 1;
     cw::SolverChoice solver = cw::SolverChoice::Both;
@@ -47,6 +48,7 @@ bool readArgs(const Args& args, BatchArgs& out) {
         if (opts.takeHelp(out.help) || opts.take("--from", out.from, 1) || opts.take("--to", out.to, 1) ||
             opts.take("-t", out.seconds, 1) || opts.take("-o", out.resultPath) ||
             opts.takeFlag("--trace", out.trace) || opts.take("--stats", out.statsPath) ||
+            opts.take("--solutions", out.solutionsPath) ||
             opts.takeShard("--shard", out.shardIndex, out.shardCount) || opts.take("--solver", out.solver) ||
             opts.take("--feature-options", out.featureOptions) || opts.takeSource(out.source))
             continue;
@@ -94,6 +96,20 @@ bool isInputFile(const cw::LevelSet& set, const std::string& source, const std::
     return false;
 }
 
+// A text field of the statistics: quoted, with its quotes doubled, when it holds a comma, a quote or
+// a line break, or begins or ends with a blank.
+std::string csvField(const std::string& text) {
+    const bool plain = text.find_first_of(",\"\r\n") == std::string::npos &&
+                       (text.empty() || (text.front() != ' ' && text.back() != ' '));
+    if (plain) return text;
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
 // A millisecond figure of the statistics, empty for -1 (never).
 std::string msOrEmpty(std::int64_t ms) {
     return ms < 0 ? std::string() : std::to_string(ms);
@@ -108,20 +124,21 @@ class StatsFile {
         file_ = std::fopen(path.c_str(), "wb");
         if (file_ == nullptr) return false;
         write("number,width,height,boxes,outcome,outcome_text,elapsed_ms,moves,pushes,solved_by,"
-              "thread_one_nodes,thread_two_nodes,stage,stage1_ms,stage2_ms,feature_nodes\n");
+              "thread_one_nodes,thread_two_nodes,stage,stage1_ms,stage2_ms,feature_nodes,title\n");
         return true;
     }
     void row(const cw::LevelReport& r) {
         if (file_ == nullptr) return;
         char line[320];
-        std::snprintf(line, sizeof line, "%d,%d,%d,%d,%d,%s,%lld,%d,%d,%d,%lld,%lld,%s,%s,%s,%lld\n", r.number,
+        // The title comes last, so the columns before it keep their numbers.
+        std::snprintf(line, sizeof line, "%d,%d,%d,%d,%d,%s,%lld,%d,%d,%d,%lld,%lld,%s,%s,%s,%lld,", r.number,
                       r.width, r.height, r.boxes, cw::code(r.outcome), cw::outcomeName(r.outcome),
                       static_cast<long long>(r.elapsedMs), r.moveCount, r.pushCount,
                       static_cast<int>(r.solvedBy), static_cast<long long>(r.threadOneNodes),
                       static_cast<long long>(r.threadTwoNodes), cw::stageName(r.solvedStage),
                       msOrEmpty(r.stageOneMs).c_str(), msOrEmpty(r.stageTwoMs).c_str(),
                       static_cast<long long>(r.featureNodes));
-        write(line);
+        write((line + csvField(r.title) + "\n").c_str());
     }
     // Closes the file; the reason the first row was lost, or empty when every row was written.
     std::string close() {
@@ -193,10 +210,11 @@ class Progress {
 struct Outputs {
     cw::ResultFile result;
     StatsFile stats;
+    cw::ResultFile solutions;
 };
 
 int openOutputs(const BatchArgs& a, const cw::LevelSet& set, Outputs& out) {
-    for (const std::string* path : {&a.resultPath, &a.statsPath}) {
+    for (const std::string* path : {&a.resultPath, &a.statsPath, &a.solutionsPath}) {
         if (!path->empty() && isInputFile(set, a.source, *path)) {
             std::fprintf(stderr,
                          "cratewise batch: '%s' is the input the levels are read from; write elsewhere\n",
@@ -213,6 +231,11 @@ int openOutputs(const BatchArgs& a, const cw::LevelSet& set, Outputs& out) {
     }
     if (!a.statsPath.empty() && !out.stats.open(a.statsPath)) {
         std::fprintf(stderr, "cratewise batch: cannot open '%s' for writing: %s\n", a.statsPath.c_str(),
+                     std::strerror(errno));
+        return ExitOutputLost;
+    }
+    if (!a.solutionsPath.empty() && !out.solutions.open(a.solutionsPath)) {
+        std::fprintf(stderr, "cratewise batch: cannot open '%s' for writing: %s\n", a.solutionsPath.c_str(),
                      std::strerror(errno));
         return ExitOutputLost;
     }
@@ -238,6 +261,11 @@ int finish(const BatchArgs& a, const cw::BatchSummary& summary, const cw::LevelS
         progress.say("cratewise batch: " + std::to_string(summary.linesLost) +
                      " lines of the result file could not be written to " +
                      (a.resultPath.empty() ? std::string("standard output") : "'" + a.resultPath + "'"));
+        lost = true;
+    }
+    if (summary.solutionLinesLost > 0) {
+        progress.say("cratewise batch: " + std::to_string(summary.solutionLinesLost) +
+                     " parts of the solutions file could not be written to '" + a.solutionsPath + "'");
         lost = true;
     }
     const std::string statsFailure = out.stats.close();
@@ -298,6 +326,7 @@ int runBatch(const Args& args) {
     options.shardIndex = a.shardIndex;
     options.shardCount = a.shardCount;
     options.output = &out.result;
+    if (!a.solutionsPath.empty()) options.solutions = &out.solutions;
     cw::BatchHooks hooks;
     hooks.levelShown = [&progress](int number) { progress.levelShown(number); };
     hooks.levelDone = [&progress, &out](const cw::LevelReport& r) {

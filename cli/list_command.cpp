@@ -1,4 +1,4 @@
-// cratewise list: one line per level of a set with its size, box count and state.
+// cratewise list: one line per level of a set with its size, box count, state and title.
 #include <cstdio>
 #include <string>
 
@@ -7,20 +7,17 @@
 #include "cli/load_set.h"
 #include "cli/options.h"
 #include "cli/usage.h"
+#include "cli/verdict_text.h"
 #include "solver/board.h"
 
 namespace cwcli {
 
 namespace {
 
-// The verdict beside a level; a level ready to solve says so, where the window shows nothing.
-const char* listedState(cw::Outcome status) {
-    return status == cw::Outcome::Ready ? "Ready" : cw::stateText(status);
-}
-
-void printLevel(const cw::LevelSet& set, const cw::Level& level) {
-    std::printf("%4d [%2d*%2d(%3d)] %s\n", set.levelNumber(), level.boardWidth, level.boardHeight,
-                level.levelBoxCount, listedState(level.levelStatus));
+// The title stands last, after a tab, so a script finds it whatever the verdict says.
+void printLevel(cw::LevelSet& set, const cw::Level& level) {
+    std::printf("%4d [%2d*%2d(%3d)] %s\t%s\n", set.levelNumber(), level.boardWidth, level.boardHeight,
+                level.levelBoxCount, verdictText(level).c_str(), set.notes().title.c_str());
 }
 
 } // namespace

@@ -7,12 +7,6 @@
 
 namespace cwcli {
 
-namespace {
-
-const char* const NotLoaded = "Levels are not loaded.";
-
-} // namespace
-
 int loadSet(cw::LevelSet& set, const std::string& source, std::string& error) {
     error.clear();
     bool loaded = false;
@@ -44,7 +38,8 @@ int loadSet(cw::LevelSet& set, const std::string& source, std::string& error) {
         }
     }
     if (!loaded) {
-        error = NotLoaded;
+        error = "no level found";
+        if (!set.noLevelReason().empty()) error += ": " + set.noLevelReason();
         return LoadNoLevels;
     }
     return LoadOk;

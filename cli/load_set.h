@@ -14,8 +14,8 @@ constexpr int LoadUnreadable = 2; // the source could not be read, or holds more
 // Loads `source` into `set`: "--sample" or "" for the built-in sample set, "-" for standard input
 // (taken as pasted text, held in memory up to cw::MemoryTextLimit bytes), a folder for a folder of
 // numbered level files, else a level file. On LoadUnreadable `error` holds a one-line message; on
-// LoadNoLevels it holds "Levels are not loaded.". The set must keep long text in memory (no paste
-// file), so the command line needs no settings folder and runs side by side with itself.
+// LoadNoLevels it says why, e.g. "no level found: 1 block dropped: no goal". The set must keep long text in
+// memory (no paste file), so the command line needs no settings folder and runs side by side with itself.
 int loadSet(cw::LevelSet& set, const std::string& source, std::string& error);
 
 } // namespace cwcli

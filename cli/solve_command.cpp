@@ -8,7 +8,9 @@
 #include "cli/load_set.h"
 #include "cli/options.h"
 #include "cli/usage.h"
+#include "cli/verdict_text.h"
 #include "engine/engine.h"
+#include "level/level_entry.h"
 #include "level/level_set.h"
 
 namespace cwcli {
@@ -29,36 +31,73 @@ void printSolution(const cw::Trace& trace) {
         std::printf("%.*s\n", static_cast<int>(std::min<std::size_t>(50, text.size() - i)), text.data() + i);
 }
 
+// How a solution is printed: the outcome, counts and lines of 50 letters; the bare move string; or
+// the solution block of a level file.
+enum class SolveFormat { Report, Lurd, Sok };
+
 struct SolveArgs {
     std::string source = "--sample";
     int levelNumber = 1;
     int seconds = 600;
     cw::SolverChoice solver = cw::SolverChoice::Both;
     cw::FeatureOptions featureOptions;
+    SolveFormat format = SolveFormat::Report;
     bool help = false;
 };
 
-bool readArgs(const Args& args, SolveArgs& a) {
-    OptionReader opts(args);
-    while (opts.more()) {
-        if (opts.takeHelp(a.help) || opts.take("-l", a.levelNumber, 1) || opts.take("-t", a.seconds, 1) ||
-            opts.take("--solver", a.solver) || opts.take("--feature-options", a.featureOptions) ||
-            opts.takeSource(a.source))
-            continue;
-        std::fprintf(stderr, "cratewise solve: %s\n%s", opts.error().c_str(), solveUsage());
+bool takeFormat(OptionReader& opts, SolveFormat& format, std::string& error) {
+    std::string text;
+    if (!opts.take("--format", text)) return false;
+    if (text == "lurd") {
+        format = SolveFormat::Lurd;
+    } else if (text == "sok") {
+        format = SolveFormat::Sok;
+    } else {
+        error = "--format needs lurd or sok, not '" + text + "'";
         return false;
     }
     return true;
 }
 
+bool readArgs(const Args& args, SolveArgs& a) {
+    OptionReader opts(args);
+    std::string formatError;
+    while (opts.more()) {
+        if (opts.takeHelp(a.help) || opts.take("-l", a.levelNumber, 1) || opts.take("-t", a.seconds, 1) ||
+            opts.take("--solver", a.solver) || opts.take("--feature-options", a.featureOptions) ||
+            takeFormat(opts, a.format, formatError) || (formatError.empty() && opts.takeSource(a.source)))
+            continue;
+        const std::string why = formatError.empty() ? opts.error() : formatError;
+        std::fprintf(stderr, "cratewise solve: %s\n%s", why.c_str(), solveUsage());
+        return false;
+    }
+    return true;
+}
+
+// Text that is not the asked-for solution: on standard output in the report format, else on standard
+// error, so that standard output holds nothing but the solution.
+void sayOutcome(SolveFormat format, const std::string& text) {
+    if (format == SolveFormat::Report)
+        std::printf("%s\n", text.c_str());
+    else
+        std::fprintf(stderr, "cratewise solve: %s\n", text.c_str());
+}
+
 // The outcome line and, when solved, the solution; the exit status of the run.
-int report(const cw::Engine& engine, cw::Outcome outcome) {
+int report(const cw::Engine& engine, cw::Outcome outcome, SolveFormat format) {
     if (outcome == cw::Outcome::Solved) {
-        std::printf("Solved\n");
-        printSolution(engine.trace());
+        const std::string_view moves = engine.trace().text();
+        if (format == SolveFormat::Lurd) {
+            std::printf("%.*s\n", static_cast<int>(moves.size()), moves.data());
+        } else if (format == SolveFormat::Sok) {
+            std::fputs(cw::solutionBlockText(moves).c_str(), stdout);
+        } else {
+            std::printf("Solved\n");
+            printSolution(engine.trace());
+        }
         return ExitDone;
     }
-    std::printf("%s\n", trimmed(cw::warningText(outcome)).c_str());
+    sayOutcome(format, trimmed(cw::warningText(outcome)));
     return outcome == cw::Outcome::Cancel ? ExitCancelled : ExitNotSolved;
 }
 
@@ -90,7 +129,7 @@ int runSolve(const Args& args) {
     }
     int status = ExitNotSolved;
     if (engine->level().levelStatus != cw::Outcome::Ready) {
-        std::printf("%s\n", cw::stateText(engine->level().levelStatus));
+        sayOutcome(a.format, verdictText(engine->level()));
     } else if (!engine->storesReady()) {
         std::fprintf(stderr, "cratewise solve: Out of memory.\n");
         status = ExitCannotRun;
@@ -100,7 +139,7 @@ int runSolve(const Args& args) {
         engine->setFeatureOptions(a.featureOptions);
         // Held on the engine, so a Ctrl-C that comes just before the run starts still cancels it.
         interrupt.onInterrupt([&engine] { engine->holdCancel(); });
-        status = report(*engine, engine->solveLevel());
+        status = report(*engine, engine->solveLevel(), a.format);
         interrupt.stop();
     }
     return finishStdout("cratewise solve") ? status : ExitOutputLost;

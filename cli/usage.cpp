@@ -6,11 +6,14 @@ namespace {
 
 #define LIST_LINE "cratewise list  [PATH | - | --sample]\n"
 #define SOLVE_LINE                                                                                           \
-    "cratewise solve [PATH | - | --sample] [-l N] [-t SECONDS] [--solver both|LIST]\n"                       \
-    "                [--feature-options LIST]\n"
+#define SOLVE_LINE "cratewise solve [PATH | - | --sample] [-l N] [-t SECONDS] [--solver both|LIST]\n"    \
+                       "                [--feature-options LIST] [--format lurd|sok]\n"
 #define BATCH_LINE                                                                                           \
     "cratewise batch [PATH | - | --sample] [--from A] [--to B] [-t SECONDS] [-o RESULT]\n"                   \
-    "                [--trace] [--stats CSV] [--shard K/N] [--solver both|LIST] [--feature-options LIST]\n"
+    "                [--trace] [--stats CSV] [--solutions OUT] [--shard K/N] [--solver both|LIST]\n"         \
+    "                [--feature-options LIST]\n"
+
+#define CHECK_LINE "cratewise check [PATH | - | --sample] [-l N] [--moves STRING | --moves -]\n"
 
 #define MERGE_LINE "cratewise merge -o RESULT [--stats CSV] FILES...\n"
 
@@ -25,34 +28,49 @@ namespace {
     "no-connectivity, projection, no-advisors, weights=A:B.\n"
 
 #define EXIT_STATUSES                                                                                        \
-    "Exit status: 0 done (listed, solved, every level of the batch solved); 1 not solved (a level of the\n"  \
-    "batch not solved); 2 bad arguments or input, or a level out of reach; 3 some output could not be\n"     \
-    "written; 4 the solver could not run (out of memory); 130 cancelled by Ctrl-C.\n"
+    "Exit status: 0 done (listed, solved, every level of the batch solved, the moves solve the level);\n"    \
+    "1 not solved (a level of the batch not solved, moves that do not solve); 2 bad arguments or input,\n"   \
+    "or a level out of reach; 3 some output could not be written; 4 the solver could not run (out of\n"      \
+    "memory); 130 cancelled by Ctrl-C.\n"
 
 } // namespace
 
 const char* usageText() {
-    return "usage: " LIST_LINE "       " SOLVE_LINE "       " BATCH_LINE "       " MERGE_LINE
-           "       cratewise --version\n\n" SOURCES "\n" EXIT_STATUSES;
+    return "usage: " LIST_LINE "       " SOLVE_LINE "       " BATCH_LINE "       " CHECK_LINE
+           "       " MERGE_LINE "       cratewise --version\n\n" SOURCES "\n" EXIT_STATUSES;
 }
 
 const char* listUsage() {
     return "usage: " LIST_LINE
-           "Prints one line per level: number, width, height, boxes and its state.\n" SOURCES EXIT_STATUSES;
+           "Prints one line per level: number, width, height, boxes, its state (with the reason after\n"
+           "Irregular and Impossible), then a tab and its title.\n" SOURCES EXIT_STATUSES;
 }
 
 const char* solveUsage() {
     return "usage: " SOLVE_LINE
            "Solves level N (default 1) within SECONDS (default 600) and prints the outcome, then the move\n"
-           "and push counts and the move string in lines of 50.\n" SOLVERS SOURCES EXIT_STATUSES;
+           "and push counts and the move string in lines of 50. --format lurd prints only the move\n"
+           "string, --format sok a solution block (a line \"Solution\", then the moves); either way "
+           "anything\n"
+           "else goes to standard error.\n" SOLVERS SOURCES EXIT_STATUSES;
 }
 
 const char* batchUsage() {
     return "usage: " BATCH_LINE
            "Solves levels A to B (default: all) and writes the result file to RESULT (standard output\n"
-           "without -o); --trace adds each move string; --stats writes one CSV row per level. --shard K/N\n"
-           "solves only the levels whose position in the range is K modulo N, so N jobs cover the range "
-           "once.\n" SOLVERS SOURCES EXIT_STATUSES;
+           "without -o); --trace adds each move string; --stats writes one CSV row per level. --solutions\n"
+           "writes each level run to OUT as a level file: its title, its board and, when solved, a solution\n"
+           "block. --shard K/N solves only the levels whose position in the range is K modulo N, so N jobs\n"
+           "cover the range once.\n" SOLVERS SOURCES EXIT_STATUSES;
+}
+
+const char* checkUsage() {
+    return "usage: " CHECK_LINE
+           "Replays a move string on level N (default 1) and says whether it solves it, with its moves and\n"
+           "pushes, or at which letter it fails and why. The moves are u r d l (walks) and U R D L "
+           "(pushes),\n"
+           "plain or run-length (3r2U); --moves - reads them from standard input; without --moves the\n"
+           "solution block after the level's board in its file is checked.\n" SOURCES EXIT_STATUSES;
 }
 
 const char* mergeUsage() {

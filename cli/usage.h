@@ -8,6 +8,7 @@ const char* usageText();
 const char* listUsage();
 const char* solveUsage();
 const char* batchUsage();
+const char* checkUsage();
 const char* mergeUsage();
 
 } // namespace cwcli

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "level/parser.h"
+#include "level/reason_text.h"
 #include "level/sample_set.h"
 
 namespace cw {
@@ -83,6 +84,8 @@ void LevelSet::goTo(int n) {
 }
 
 void LevelSet::clear() {
+    notesRead_ = false;
+    noLevelReason_.clear();
     prevLevelPos_ = currentLevelPos_ = nextLevelPos_ = -1;
     levelSetName_.clear();
     levelTotal_ = 0;
@@ -163,12 +166,15 @@ int LevelSet::finishFileLoad(const std::string& path, int bytesRead) {
 
 // Shared end of the text loads: the window starts at the text start.
 int LevelSet::finishLoad(const std::string& name) {
+    noLevelReason_.clear();
     bufferFileOffset_ = 0;
     textHasVT_ = std::memchr(textBuffer_.data(), '\v', bufferLength_) != nullptr ? 1 : 0;
     prevLevelPos_ = -1;
     currentLevelPos_ = findLevelForward(0);
     if (currentLevelPos_ == -1) {
+        const std::string why = whyNoLevel();
         clear();
+        noLevelReason_ = why;
         return 0;
     }
     nextLevelPos_ = findLevelForward(currentLevelPos_ + 1);
@@ -181,8 +187,10 @@ int LevelSet::finishLoad(const std::string& name) {
 
 int LevelSet::openFolder(const std::string& folder) {
     isSample_ = false;
+    noLevelReason_.clear();
     if (!folder_.find(folder, [this](const std::string&) { return readLevelFile(1) == 1; })) {
         clear();
+        noLevelReason_ = "no file numbered 1 (such as map1.txt or level001.xsb) holds a level";
         return 0;
     }
     folderPattern_ = folder_.pattern();
@@ -198,6 +206,7 @@ int LevelSet::openFolder(const std::string& folder) {
     readLevelFile(1);
     countLevels();
     level_.levelStatus = parseLevel(level_, textBuffer_.data(), ParseFull);
+    notesRead_ = false;
     return 1;
 }
 
@@ -214,6 +223,7 @@ int LevelSet::readLevelFile(int n) {
 // ---- stepping ----
 
 void LevelSet::parseCurrent() {
+    notesRead_ = false;
     if (levelSource_ == SourceFolder) {
         level_.levelStatus = parseLevel(level_, textBuffer_.data(), ParseFull);
         return;
@@ -260,6 +270,77 @@ void LevelSet::countLevels() {
     while (nextLevelPos_ != -1) nextLevel();
     levelTotal_ = levelNumber_;
     while (levelNumber_ > 1 && prevLevelPos_ != -1) prevLevel();
+}
+
+// The reason a text without levels gives, from all of it (up to the in-memory limit).
+std::string LevelSet::whyNoLevel() {
+    if (levelSource_ == SourceText)
+        return cw::noLevelReason(std::string_view(textBuffer_.data(), bufferLength_));
+    std::string text;
+    char chunk[64 * 1024];
+    while (static_cast<std::int64_t>(text.size()) < MemoryTextLimit) {
+        const long got = source_.readAt(static_cast<std::int64_t>(text.size()), chunk, sizeof chunk);
+        if (got <= 0) break;
+        text.append(chunk, static_cast<std::size_t>(got));
+    }
+    return cw::noLevelReason(text);
+}
+
+// ---- notes ----
+
+const LevelNotes& LevelSet::notes() {
+    if (!notesRead_) {
+        notes_ = readCurrentNotes();
+        if (isSample_) notes_.title = sampleLabel();
+        notesRead_ = true;
+    }
+    return notes_;
+}
+
+LevelNotes LevelSet::readCurrentNotes() {
+    switch (levelSource_) {
+    case SourceText: {
+        // The whole text is in the window.
+        const TextReader read = [this](std::int64_t offset, char* into, long count) -> long {
+            if (offset >= bufferLength_) return 0;
+            const long n = std::min<long>(count, bufferLength_ - static_cast<long>(offset));
+            std::memcpy(into, textBuffer_.data() + offset, static_cast<std::size_t>(n));
+            return n;
+        };
+        return readNotesAt(read, currentLevelPos_);
+    }
+    case SourceFile:
+    case SourcePaste: {
+        // Read beside the window, which stays where it is.
+        const TextReader read = [this](std::int64_t offset, char* into, long count) {
+            return readAt(static_cast<long>(offset), into, count);
+        };
+        return readNotesAt(read, currentLevelPos_);
+    }
+    case SourceFolder: {
+        // The level is the first block of map lines of its own file.
+        std::string text(static_cast<std::size_t>(TextBufferBytes), '\0');
+        long got =
+            readRegularFile(folder_.fileName(levelNumber_), text.data(), static_cast<long>(text.size()));
+        if (got == static_cast<long>(text.size())) {
+            text.resize(static_cast<std::size_t>(NotesAfterReach + NotesBeforeReach));
+            got =
+                readRegularFile(folder_.fileName(levelNumber_), text.data(), static_cast<long>(text.size()));
+        }
+        text.resize(static_cast<std::size_t>(std::max(got, 0L)));
+        const TextReader read = [&text](std::int64_t offset, char* into, long count) -> long {
+            if (offset >= static_cast<std::int64_t>(text.size())) return 0;
+            const long n =
+                std::min<long>(count, static_cast<long>(text.size() - static_cast<std::size_t>(offset)));
+            std::memcpy(into, text.data() + offset, static_cast<std::size_t>(n));
+            return n;
+        };
+        const std::int64_t start = firstMapLine(read);
+        return start < 0 ? LevelNotes{} : readNotesAt(read, start);
+    }
+    default:
+        return {};
+    }
 }
 
 // ---- the window ----

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "level/folder_names.h"
+#include "level/level_notes.h"
 #include "level/text_source.h"
 #include "solver/board.h"
 
@@ -49,11 +50,18 @@ class LevelSet {
     // Why the last load found no set ("cannot read ...", a size limit), empty when it was unreadable
     // for no reason beyond holding no level.
     const std::string& loadError() const { return loadError_; }
+    // Why the last load of a readable text or folder found no level ("1 block dropped: no goal"); empty
+    // after a load that found one.
+    const std::string& noLevelReason() const { return noLevelReason_; }
     // Empty while the text behind the window reads fine; else why it stopped (the file changed or
     // could not be read), after which stepping may have stopped short.
     const std::string& sourceFault() const { return sourceFault_; }
     // Whether the text behind the set is the file with this device and inode.
     bool readsFile(dev_t device, ino_t inode) const { return source_.isFile(device, inode); }
+
+    // The current level's title, author, board as read and solution block, read from the text around
+    // it when first asked for. A level of the sample set has its label as its title.
+    const LevelNotes& notes();
 
     int levelNumber() const { return levelNumber_; } // 0 when nothing is loaded
     int levelTotal() const { return levelTotal_; }
@@ -105,6 +113,8 @@ class LevelSet {
     void parseCurrent();
     bool isLevelBlock(int start, int end);
     bool isWholeLevel(int first, int end, bool lost);
+    LevelNotes readCurrentNotes();
+    std::string whyNoLevel();
 
     Level& level_;
     std::string pasteFile_;
@@ -126,8 +136,11 @@ class LevelSet {
 
     TextSource source_; // text behind the window for sources 1 and 4
     std::string loadError_;
+    std::string noLevelReason_;
     std::string sourceFault_;
     FolderNames folder_;
+    LevelNotes notes_;       // of the current level, once read
+    bool notesRead_ = false; // whether notes_ belongs to the current level
 };
 
 } // namespace cw

@@ -78,7 +78,8 @@ TEST_F(CliFaults, InputsThatCanBeReadOnlyOnceAreReadWhole) {
     write("many.txt", many);
     const CliResult plain = runCli({"list", file("many.txt")});
     ASSERT_EQ(plain.status, 0) << plain.err;
-    ASSERT_NE(plain.out.find("3000 [ 5* 3(  1)] Ready\n"), std::string::npos);
+    // The "; N" line above each board is its title, also where the window has slid far from the start.
+    ASSERT_NE(plain.out.find("3000 [ 5* 3(  1)] Ready\t3000\n"), std::string::npos);
 
     // Standard input from a pipe, and a FIFO given by its path, list exactly the same.
     const CliResult piped = runCli({"list", "-"}, file("many.txt"));
@@ -211,7 +212,7 @@ TEST_F(CliFaults, LongStandardInputNeedsNoSettingsFolder) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.substr(0, 7), "Solved\n");
     const CliResult listed = runCli({"list", "-"}, file("many.txt"), env);
-    EXPECT_NE(listed.out.find("1000 [ 5* 3(  1)] Ready\n"), std::string::npos);
+    EXPECT_NE(listed.out.find("1000 [ 5* 3(  1)] Ready\t\n"), std::string::npos);
     EXPECT_EQ(fs::file_size(file("plain-file")), 0u);
 }
 

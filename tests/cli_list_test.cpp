@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "level/sample_set.h"
 #include "tests/test_levels.h"
 
 namespace {
@@ -88,12 +89,14 @@ TEST_F(CliList, SampleSetByDefaultAndByFlag) {
             char expected[8];
             std::snprintf(expected, sizeof expected, "%4d [", static_cast<int>(i + 1));
             EXPECT_EQ(lines[i].substr(0, 6), expected);
-            EXPECT_EQ(lines[i].substr(lines[i].size() - 6), " Ready");
+            // The sample levels' labels are their titles.
+            const std::string label = cw::sampleLevelLabel(static_cast<int>(i + 1));
+            EXPECT_EQ(lines[i].substr(lines[i].size() - label.size() - 7), " Ready\t" + label);
         }
     }
 }
 
-TEST_F(CliList, EveryStateText) {
+TEST_F(CliList, EveryStateTextWithItsReason) {
     const std::string text = "; five levels\n" + rows({"#######", "#     #", "# $.@ #", "#######"}) + "\n" +
                              wideLevel() + "\n" + rows({"######", "#$   #", "#  .@#", "######"}) + "\n" +
                              rows({"#######", "#     #", "# $.@", "#######"}) + "\n" +
@@ -101,11 +104,14 @@ TEST_F(CliList, EveryStateText) {
     write("set.txt", text);
     const CliRun run = list(quotedFile("set.txt"));
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "   1 [ 7* 4(  1)] Ready\n"
-                       "   2 [51* 5(  1)] Size Over\n"
-                       "   3 [ 6* 4(  1)] Impossible\n"
-                       "   4 [ 7* 4(  1)] Irregular\n"
-                       "   5 [ 8* 5(  3)] Irregular\n");
+    EXPECT_EQ(
+        run.out,
+        "   1 [ 7* 4(  1)] Ready\tfive levels\n"
+        "   2 [51* 5(  1)] Size Over\t\n"
+        "   3 [ 6* 4(  1)] Impossible: a box that can never be pushed stands off a goal (column 2, row 2)\t\n"
+        "   4 [ 7* 4(  1)] Irregular: an open side: the player can walk to the edge of the map (column 7, "
+        "row 3)\t\n"
+        "   5 [ 8* 5(  3)] Irregular: the numbers of boxes and goals differ (3 boxes, 4 goals)\t\n");
 
     // 65 boxes and 65 goals in a closed 20 x 23 room.
     auto line = [](char fill, int n) {
@@ -125,7 +131,7 @@ TEST_F(CliList, EveryStateText) {
     many.append(20, '#');
     many += '\n';
     write("many.txt", many);
-    EXPECT_EQ(list(quotedFile("many.txt")).out, "   1 [20*23( 65)] Boxes Over\n");
+    EXPECT_EQ(list(quotedFile("many.txt")).out, "   1 [20*23( 65)] Boxes Over\t\n");
 }
 
 TEST_F(CliList, StandardInputAndFolder) {
@@ -133,7 +139,7 @@ TEST_F(CliList, StandardInputAndFolder) {
     write("in.txt", "title\n" + level + "\n" + level);
     const CliRun piped = list("-", file("in.txt"));
     EXPECT_EQ(piped.status, 0);
-    EXPECT_EQ(piped.out, "   1 [ 7* 4(  1)] Ready\n   2 [ 7* 4(  1)] Ready\n");
+    EXPECT_EQ(piped.out, "   1 [ 7* 4(  1)] Ready\ttitle\n   2 [ 7* 4(  1)] Ready\t\n");
 
     fs::create_directory(file("folder"));
     for (int n = 1; n <= 3; ++n) write("folder/lv0" + std::to_string(n) + ".txt", level);
@@ -147,16 +153,49 @@ TEST_F(CliList, Failures) {
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(missing.out, "");
     EXPECT_EQ(splitLines(missing.err).size(), 1u);
+}
 
-    write("words.txt", "no levels in here\n");
-    const CliRun empty = list(quotedFile("words.txt"));
-    EXPECT_EQ(empty.status, 2);
-    EXPECT_EQ(empty.out, "");
-    EXPECT_EQ(empty.err, "cratewise list: Levels are not loaded.\n");
-
-    const CliRun emptyInput = list("-");
-    EXPECT_EQ(emptyInput.status, 2);
-    EXPECT_EQ(emptyInput.err, "cratewise list: Levels are not loaded.\n");
+// A text without a level: list, solve, batch and check each name the reason, from the whole text,
+// and end with status 2 before anything runs.
+TEST_F(CliList, EveryReasonForNoLevel) {
+    const std::string pad(13000, ' '); // longer than the text window, so the reason is not only its start
+    const struct {
+        const char* name;
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {"empty", "", "the text is empty"},
+        {"words only", "no levels in here\n" + pad + "\n", "no line is a map line"},
+        {"two rows", rows({"#####", "#@$.#"}), "1 block dropped: fewer than 3 rows"},
+        {"narrow", rows({"##", "#@", "#$", "#.", "##"}), "1 block dropped: narrower than 3 columns"},
+        {"no box", rows({"#####", "#@ .#", "#####"}), "1 block dropped: no box"},
+        {"no goal", rows({"####", "#@$#", "####"}), "1 block dropped: no goal"},
+        {"no player", rows({"#####", "# $.#", "#####"}), "1 block dropped: no player"},
+        {"two players", rows({"######", "#@$.@#", "######"}), "1 block dropped: two players"},
+        {"two blocks", rows({"####", "#@$#", "####"}) + pad + "\n" + rows({"#####", "#@ .#", "#####"}),
+         "2 blocks dropped, the first: no goal"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write("none.txt", c.text);
+        const std::string why = std::string("no level found: ") + c.reason + "\n";
+        for (const std::string command : {"list", "solve", "batch", "check"}) {
+            SCOPED_TRACE(command);
+            const cwtest::CliResult fromFile = cwtest::runCli({command, file("none.txt")});
+            EXPECT_EQ(fromFile.status, 2);
+            EXPECT_EQ(fromFile.out, "");
+            EXPECT_EQ(fromFile.err, "cratewise " + command + ": " + why);
+            const cwtest::CliResult piped = cwtest::runCli({command, "-"}, file("none.txt"));
+            EXPECT_EQ(piped.status, 2);
+            EXPECT_EQ(piped.err, "cratewise " + command + ": " + why);
+        }
+    }
+    fs::create_directory(file("empty-folder"));
+    const cwtest::CliResult folder = cwtest::runCli({"list", file("empty-folder")});
+    EXPECT_EQ(folder.status, 2);
+    EXPECT_EQ(folder.err,
+              "cratewise list: no level found: no file numbered 1 (such as map1.txt or level001.xsb) "
+              "holds a level\n");
 }
 
 TEST_F(CliList, SharedCollections) {
@@ -166,7 +205,11 @@ TEST_F(CliList, SharedCollections) {
     EXPECT_EQ(microban.status, 0);
     const std::vector<std::string> lines = splitLines(microban.out);
     EXPECT_EQ(lines.size(), 155u);
-    for (const std::string& line : lines) EXPECT_EQ(line.substr(line.size() - 6), " Ready") << line;
+    // Each board follows a ";N" line, which is its title.
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string end = " Ready\t" + std::to_string(i + 1);
+        EXPECT_EQ(lines[i].substr(lines[i].size() - end.size()), end) << lines[i];
+    }
     const CliRun xsokoban = list("'" + levels + "/xsokoban-90.txt'");
     EXPECT_EQ(splitLines(xsokoban.out).size(), 90u);
 }

@@ -38,7 +38,7 @@ TEST(CliRobust, StoresThatCannotBeMappedAreSaidAndLevelsStillList) {
     EXPECT_NE(batch.err.find("Out of memory."), std::string::npos) << batch.err;
     const cwtest::CliResult list = limited(kib, "list " + dir.file("one.txt"));
     EXPECT_EQ(list.status, 0) << list.err;
-    EXPECT_EQ(list.out, "   1 [ 5* 3(  1)] Ready\n");
+    EXPECT_EQ(list.out, "   1 [ 5* 3(  1)] Ready\t\n");
 }
 
 TEST(CliRobust, ABatchKilledMidwayLeavesWholeLines) {

@@ -32,17 +32,18 @@ TEST(CliShards, ThreeShardsThroughParallelMergeToTheSingleRun) {
     if (std::system("parallel --version >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "GNU parallel is not installed";
     const cwtest::ScratchDir dir;
-    // Eight levels of our own: solved ones, an impossible one and an irregular one.
+    // Eight levels of our own: solved ones, an impossible one and an irregular one. The titles hold a
+    // comma and quotes, which the statistics quote and the merge keeps.
     std::string set;
     for (int i = 0; i < 6; i++) {
         std::string middle(10, ' ');
         middle.front() = '#';
         middle.back() = '#';
         middle.replace(static_cast<std::size_t>(1 + i), 3, "@$.");
+        set += "\nRoom " + std::to_string(i + 1) + ", \"east\"\n";
         set += cwtest::rows({"##########", middle.c_str(), "##########"});
-        set += '\n';
     }
-    set += cwtest::rows({"######", "#$ @.#", "#    #", "######"}) + "\n";
+    set += "\n" + cwtest::rows({"######", "#$ @.#", "#    #", "######"}) + "\n";
     set += cwtest::rows({"#######", "#     #", "# $.@", "#######"});
     std::ofstream(dir.file("set.txt")) << set;
 
@@ -81,12 +82,15 @@ TEST(CliShards, ThreeShardsThroughParallelMergeToTheSingleRun) {
     const std::string one = cwtest::readFile(dir.file("one.txt"));
     EXPECT_NE(one.find("# Solved:   6 levels"), std::string::npos) << one;
     EXPECT_EQ(withoutTimes(cwtest::readFile(dir.file("merged.txt"))), withoutTimes(one));
+    EXPECT_NE(cwtest::readFile(dir.file("merged.csv")).find(",\"Room 6, \"\"east\"\"\"\n7,"),
+              std::string::npos);
     // The statistics rows agree but for the elapsed milliseconds (column 7) and what depends on which
-    // thread solved first (columns 10 to 15: solved by, the node counts, the stage, the stage times).
-    const std::regex racy("^(([^,]*,){6})[^,]*,([^,]*,[^,]*,)[^,]*,[^,]*,[^,]*,[^,]*,[^,]*,[^,\n]*$",
+    // thread solved first (columns 10 to 15: solved by, the node counts, the stage, the stage times);
+    // the title comes last.
+    const std::regex racy("^(([^,]*,){6})[^,]*,([^,]*,[^,]*,)[^,]*,[^,]*,[^,]*,[^,]*,[^,]*,[^,]*,([^\n]*)$",
                           std::regex::multiline);
-    EXPECT_EQ(std::regex_replace(cwtest::readFile(dir.file("merged.csv")), racy, "$1,$3"),
-              std::regex_replace(cwtest::readFile(dir.file("one.csv")), racy, "$1,$3"));
+    EXPECT_EQ(std::regex_replace(cwtest::readFile(dir.file("merged.csv")), racy, "$1,$3$4"),
+              std::regex_replace(cwtest::readFile(dir.file("one.csv")), racy, "$1,$3$4"));
 }
 
 } // namespace

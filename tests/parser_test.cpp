@@ -74,8 +74,9 @@ struct VerdictCase {
     int boxes;
 };
 
-TEST(Parser, VerdictsAndSizes) {
-    const std::vector<VerdictCase> cases = {
+// Level texts and what the parser must say about them.
+std::vector<VerdictCase> verdictCases() {
+    return {
         {"plain room", rows({"#######", "#     #", "# $.@ #", "#     #", "#######"}), 1, 1, 7, 5, 1},
         {"title before the level", "My title\n; comment\n\n" + room(6, 4), 1, 1, 6, 4, 1},
         {"empty text", "", 0, 0, 0, 0, 0},
@@ -105,7 +106,10 @@ TEST(Parser, VerdictsAndSizes) {
         {"64 movable boxes", crowdedRoom(64, false), 1, 1, 20, 19, 64},
         {"letter in a wall line", rows({"#######", "#  @  #", "# $.  #", "###a###"}), 1, 6, 7, 3, 1},
     };
-    for (const VerdictCase& c : cases) {
+}
+
+TEST(Parser, VerdictsAndSizes) {
+    for (const VerdictCase& c : verdictCases()) {
         SCOPED_TRACE(c.name);
         cw::Level level;
         EXPECT_EQ(parse(level, c.text, cw::ParseCheck), c.check);
@@ -120,6 +124,45 @@ TEST(Parser, VerdictsAndSizes) {
         if (c.width > 0) {
             EXPECT_EQ(full.boardWidth, c.width);
             EXPECT_EQ(full.boardHeight, c.height);
+        }
+    }
+}
+
+// Titles, keys, comments and solution blocks around a board only name the level: every case above
+// parses to the same verdict and the same tables with each of them around it.
+TEST(Parser, NotesAroundABoardChangeNothing) {
+    const struct {
+        const char* name;
+        const char* before;
+        const char* after;
+    } notes[] = {
+        {"title line", "Collection: ours\n\nA title\n", ""},
+        {"; line", "; 12\n", "\n; 13\n"},
+        {"keys", "Title: above\n", "Title: below\nAuthor: someone\n"},
+        {"comments", ":: a comment ::\n", ":: another\n"},
+        {"solution block", "", "Solution\nuuRRdd\n3l2(uR)\n\n"},
+        {"solution on its header line", "", "Solution: urDL\n"},
+    };
+    for (const VerdictCase& c : verdictCases()) {
+        cw::Level bare;
+        const int bareVerdict = parse(bare, c.text, cw::ParseFull);
+        for (const auto& n : notes) {
+            SCOPED_TRACE(std::string(c.name) + ", " + n.name);
+            const std::string text = n.before + c.text + n.after;
+            cw::Level checked;
+            EXPECT_EQ(parse(checked, text, cw::ParseCheck), c.check);
+            cw::Level level;
+            EXPECT_EQ(parse(level, text, cw::ParseFull), bareVerdict);
+            EXPECT_EQ(level.boardWidth, bare.boardWidth);
+            EXPECT_EQ(level.boardHeight, bare.boardHeight);
+            EXPECT_EQ(level.levelBoxCount, bare.levelBoxCount);
+            EXPECT_EQ(level.movableBoxCount, bare.movableBoxCount);
+            EXPECT_EQ(level.verdictReason, bare.verdictReason);
+            EXPECT_EQ(level.reasonCell, bare.reasonCell);
+            EXPECT_EQ(level.startPlayer, bare.startPlayer);
+            EXPECT_EQ(level.levelCells, bare.levelCells);
+            EXPECT_EQ(level.baseBoard, bare.baseBoard);
+            EXPECT_EQ(level.goalMap, bare.goalMap);
         }
     }
 }

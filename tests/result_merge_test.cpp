@@ -123,4 +123,20 @@ TEST(StatsMerge, RowsInLevelOrderAndRefusals) {
     EXPECT_FALSE(cw::mergeStatsFiles({{"a", "# not a csv\n"}}).ok);
 }
 
+// The title column ends each row and may be quoted, with commas and doubled quotes inside: rows keep it
+// whole, and files without it are refused beside files with it.
+TEST(StatsMerge, TitlesStayWithTheirRows) {
+    const std::string header = "number,width,height,boxes,outcome,outcome_text,title\n";
+    const std::string one = "1,7,6,2,8,Solved,\"North, \"\"old\"\" wing\"\n";
+    const std::string two = "2,7,6,2,9,Failed,\n";
+    const std::string three = "3,7,6,2,8,Solved,Plain\n";
+    const cw::MergeResult merged = cw::mergeStatsFiles({{"a", header + three + one}, {"b", header + two}});
+    ASSERT_TRUE(merged.ok) << merged.error;
+    EXPECT_EQ(merged.text, header + one + two + three);
+    const cw::MergeResult mixed =
+        cw::mergeStatsFiles({{"a", header + one}, {"b", "number,width,height,boxes,outcome,outcome_text\n"}});
+    EXPECT_FALSE(mixed.ok);
+    EXPECT_NE(mixed.error.find("other columns"), std::string::npos) << mixed.error;
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QIcon>
 #include <QKeyEvent>
@@ -17,6 +18,7 @@
 #include <cstdio>
 
 #include "batch/result_file.h"
+#include "level/reason_text.h"
 #include "level/settings_folder.h"
 #include "ui/board_widget.h"
 #include "ui/colors.h"
@@ -47,36 +49,15 @@ QImage loadTiles(const char* name) {
 // The file types the File command offers, level files first.
 const QString LevelFileFilter = QStringLiteral("Level files (*.xsb *.txt *.sok);;All files (*)");
 
-// "column 3, row 2" of a cell, counted from 1 as a user reads the map.
-QString cellPlace(const cw::Level& lv, int cell) {
-    if (cell < 0 || lv.boardWidth <= 0) return {};
-    return QStringLiteral(" (column %1, row %2)").arg(cell % lv.boardWidth + 1).arg(cell / lv.boardWidth + 1);
-}
-
-QString counted(int n, const char* one, const char* many) {
-    return QStringLiteral("%1 %2").arg(n).arg(QString::fromLatin1(n == 1 ? one : many));
-}
-
 // Why the parser gave a level its verdict, in plain words; empty for a ready level.
 QString verdictReason(const cw::Level& lv) {
-    if (lv.verdictReason == cw::VerdictReason::Fine) return {};
-    QString text = QString::fromLatin1(cw::reasonText(lv.verdictReason));
-    if (lv.verdictReason == cw::VerdictReason::CountMismatch)
-        text +=
-            QStringLiteral(" (%1, %2)")
-                .arg(counted(lv.levelBoxCount, "box", "boxes"), counted(lv.levelGoalCount, "goal", "goals"));
-    else if (lv.verdictReason == cw::VerdictReason::TooManyBoxes)
-        text += QStringLiteral(" (%1)").arg(lv.movableBoxCount);
-    return text + cellPlace(lv, lv.reasonCell);
+    return QString::fromStdString(cw::verdictReasonText(lv));
 }
 
 // What a survey of a text says about the blocks that are not levels, e.g. "2 blocks dropped, the
 // first: no goal"; empty when none was dropped.
 QString droppedBlocks(const cw::BlockSurvey& survey) {
-    if (survey.dropped == 0) return {};
-    const QString why = QString::fromLatin1(cw::reasonText(survey.firstReason));
-    if (survey.dropped == 1) return QStringLiteral("1 block dropped: %1").arg(why);
-    return QStringLiteral("%1 blocks dropped, the first: %2").arg(survey.dropped).arg(why);
+    return QString::fromStdString(cw::droppedBlocksText(survey));
 }
 
 // Why a text holds no level.
@@ -257,7 +238,7 @@ void MainWindow::buildControls() {
     lookIn_->setAutoDefault(false);
 
     setLine_ = label(this, 1014, {20, 68, 238, 18});
-    levelLine_ = label(this, 1015, {258, 68, 106, 18});
+    levelLine_ = label(this, 1015, {258, 68, LevelLineNarrow, 18});
     stateLine_ = label(this, 1016, {364, 68, 86, 18});
     seconds_ = label(this, 1017, {430, 68, 70, 18});
     moves_ = label(this, 1018, {500, 68, 108, 18});
@@ -539,6 +520,7 @@ void MainWindow::showSet(bool loaded) {
     } else {
         setLine_->setText(QStringLiteral("Load Error!!"));
         levelLine_->clear();
+        levelLine_->setToolTip({});
         stateLine_->clear();
         levelEdit_->clear();
         shownState_ = cw::Outcome::NoLevel;
@@ -566,9 +548,8 @@ void MainWindow::showLevel() {
                               .arg(set_.levelTotal())
                               .arg(QString::fromLatin1(set_.sampleLabel())));
     levelEdit_->setText(QString::number(set_.levelNumber()));
-    levelLine_->setText(QString::asprintf("%4d [%2d*%2d(%3d)]", set_.levelNumber(), lv.boardWidth,
-                                          lv.boardHeight, lv.levelBoxCount));
     stateLine_->setText(QString::fromLatin1(cw::stateText(shownState_)));
+    showLevelLine(lv);
     seconds_->setText(QStringLiteral("0 sec"));
     moves_->clear();
     pushes_->clear();
@@ -584,6 +565,24 @@ void MainWindow::showLevel() {
     showLevelReason();
     liveLevel_ = lv; // no run is going on: the level is the window's to copy
     applyEnableRules();
+}
+
+// Number, size and boxes, then the level's title as far as it fits (all of it in the tooltip). The
+// line reaches over the state field while that is empty; the sample set's line above names its level.
+void MainWindow::showLevelLine(const cw::Level& lv) {
+    const QString head = QString::asprintf("%4d [%2d*%2d(%3d)]", set_.levelNumber(), lv.boardWidth,
+                                           lv.boardHeight, lv.levelBoxCount);
+    const int width = stateLine_->text().isEmpty() ? LevelLineWide : LevelLineNarrow;
+    levelLine_->resize(width, levelLine_->height());
+    const QString title = set_.isSample() ? QString() : QString::fromStdString(set_.notes().title);
+    levelLine_->setToolTip(title);
+    if (title.isEmpty()) {
+        levelLine_->setText(head);
+        return;
+    }
+    const QFontMetrics metrics(levelLine_->font());
+    const int room = std::max(0, width - metrics.horizontalAdvance(head + QStringLiteral("  ")) - 4);
+    levelLine_->setText(head + QStringLiteral("  ") + metrics.elidedText(title, Qt::ElideRight, room));
 }
 
 void MainWindow::resetRun() {

@@ -64,6 +64,9 @@ class MainWindow : public QWidget {
     // The window's normal size: the controls' layout at its fixed positions, one reason line below.
     static constexpr int NormalWidth = 793;
     static constexpr int NormalHeight = 640;
+    // The level line's width beside a level state, and reaching over the empty state field.
+    static constexpr int LevelLineNarrow = 106;
+    static constexpr int LevelLineWide = 164;
 
     // State, for tests and the screenshot.
     cw::Engine& engine() { return *engine_; }
@@ -99,6 +102,7 @@ class MainWindow : public QWidget {
     void showLevelReason();
     void showSet(bool loaded);
     void showLevel();
+    void showLevelLine(const cw::Level& lv);
     void levelChanged();
     void resetRun();
     void updateProgress();

@@ -4,6 +4,8 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -67,6 +69,42 @@ TEST_F(WindowTest, GoClampsToTheLevelsOfTheSet) {
         EXPECT_EQ(levelEdit()->text(), QString::number(c.level)) << c.typed;
     }
     EXPECT_EQ(window_.statusText(1015), QStringLiteral("   1 [ 5* 3(  1)]"));
+}
+
+// The level line carries the level's title after its size, as far as it fits, the whole title in its
+// tooltip; a level without one, and the sample set (whose line above names its level), show none.
+TEST_F(WindowTest, LevelLineShowsTheTitle) {
+    const std::string longTitle = "The long gallery of the north wing, where every crate waits its turn";
+    cwuitest::pasteLevels(window_, dialogs_,
+                          "Short\n" + cwtest::rows({"#####", "#@$.#", "#####"}) + "\n" +
+                              cwtest::rows({"######", "#@ $.#", "######"}) + "\n" + longTitle + "\n" +
+                              cwtest::rows({"#######", "#@  $.#", "#######"}) + "\n; boxed in\n" +
+                              cwtest::rows({"######", "#$   #", "#  .@#", "######"}));
+    ASSERT_EQ(window_.levelSet().levelTotal(), 4);
+    auto* line = window_.findChild<QLabel*>(QStringLiteral("id1015"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), QStringLiteral("   1 [ 5* 3(  1)]  Short"));
+    EXPECT_EQ(line->toolTip(), QStringLiteral("Short"));
+    const int wide = line->width();
+    window_.nextCommand();
+    EXPECT_EQ(line->text(), QStringLiteral("   2 [ 6* 3(  1)]"));
+    EXPECT_TRUE(line->toolTip().isEmpty());
+    window_.nextCommand();
+    EXPECT_TRUE(line->text().startsWith(QStringLiteral("   3 [ 7* 3(  1)]  The ")));
+    EXPECT_TRUE(line->text().endsWith(QChar(0x2026))) << line->text().toStdString(); // elided
+    EXPECT_LE(QFontMetrics(line->font()).horizontalAdvance(line->text()), line->width());
+    EXPECT_EQ(line->toolTip(), QString::fromStdString(longTitle));
+    // Beside a level state the line keeps to its own field.
+    window_.nextCommand();
+    EXPECT_EQ(window_.statusText(1016), QStringLiteral("Impossible"));
+    EXPECT_LT(line->width(), wide);
+    EXPECT_TRUE(line->text().startsWith(QStringLiteral("   4 [ 6* 4(  1)]"))) << line->text().toStdString();
+    EXPECT_EQ(line->toolTip(), QStringLiteral("boxed in"));
+
+    window_.sampleCommand();
+    EXPECT_EQ(line->text(), QString::asprintf("   1 [%2d*%2d(%3d)]", window_.engine().level().boardWidth,
+                                              window_.engine().level().boardHeight,
+                                              window_.engine().level().levelBoxCount));
 }
 
 TEST_F(WindowTest, SelectingALevelClearsTheSolution) {
