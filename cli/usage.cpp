@@ -6,8 +6,8 @@ namespace {
 
 #define LIST_LINE "cratewise list  [PATH | - | --sample]\n"
 #define SOLVE_LINE                                                                                           \
-#define SOLVE_LINE "cratewise solve [PATH | - | --sample] [-l N] [-t SECONDS] [--solver both|LIST]\n"    \
-                       "                [--feature-options LIST] [--format lurd|sok]\n"
+    "cratewise solve [PATH | - | --sample] [-l N] [-t SECONDS] [--solver both|LIST]\n"                       \
+    "                [--feature-options LIST] [--format lurd|sok]\n"
 #define BATCH_LINE                                                                                           \
     "cratewise batch [PATH | - | --sample] [--from A] [--to B] [-t SECONDS] [-o RESULT]\n"                   \
     "                [--trace] [--stats CSV] [--solutions OUT] [--shard K/N] [--solver both|LIST]\n"         \
