@@ -23,12 +23,13 @@ struct FeatureOptions {
     bool advisors = true;  // advisors mark one move each as free
     int advisorWeight = 0; // an advisor's move
     int otherWeight = 1;   // every other move
+    bool deadlocks = true; // the deadlock tests beyond dead cells and frozen boxes
 
     bool operator==(const FeatureOptions&) const = default;
 };
 
 // Reads a comma list of switches off the defaults: astar, no-connectivity, projection, no-advisors,
-// weights=A:B. False with `why` for anything else.
+// weights=A:B, no-deadlocks. False with `why` for anything else.
 bool parseFeatureOptions(std::string_view text, FeatureOptions& options, std::string& why);
 
 // The weighted A* control's weight on the packing still missing: higher is greedier.

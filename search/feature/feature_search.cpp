@@ -21,7 +21,8 @@ void FeatureSearch::FreeBytes::operator()(std::byte* p) const {
     std::free(p);
 }
 
-FeatureSearch::FeatureSearch(const Level& level, RunControl& control) : lv_(level), control_(control) {}
+FeatureSearch::FeatureSearch(const Level& level, RunControl& control)
+    : lv_(level), control_(control), deadlocks_(level, control) {}
 FeatureSearch::~FeatureSearch() = default;
 
 void FeatureSearch::clearRun() {
@@ -63,6 +64,8 @@ Outcome FeatureSearch::run(const SearchPosition& start) {
     if (boxCount_ == 0) return Outcome::Solved;
     if (!setUpTable()) return Outcome::Failed;
     evaluator_.prepare(lv_, board_.data(), options_);
+    if (!deadlocks_.prepare(board_.data(), pushMask_.data(), start.goalList.data(), boxCount_, options_))
+        return Outcome::Failed;
     childBoxes_.assign(static_cast<std::size_t>(boxCount_), 0);
     workBoxes_.assign(static_cast<std::size_t>(boxCount_), 0);
 
@@ -138,7 +141,10 @@ std::int32_t FeatureSearch::makeNode(std::uint64_t key, const std::int16_t* boxe
     control_.featureNodeCount.store(static_cast<int>(nodes_.size()), std::memory_order_relaxed);
     publishLive(n);
     if (solved(boxes)) return static_cast<std::int32_t>(index);
-    generateMoves(n);
+    if (deadlocks_.nodeDead(board_.data(), boxes, boxCount_, player))
+        stats_.deadNodes++;
+    else
+        generateMoves(n);
     n.open = static_cast<std::uint32_t>(n.moves.size());
     if (options_.mode == FeatureMode::CellCycle) fileNode(index);
     if (n.moves.empty()) markDead(index);
@@ -149,6 +155,9 @@ void FeatureSearch::generateMoves(Node& n) {
     macros_.clear();
     const std::int16_t* boxes = boxesOf(n);
     generator_.generate(lv_, board_.data(), boxes, boxCount_, n.player, pushMask_.data(), macros_);
+    const std::size_t generated = macros_.size();
+    std::erase_if(macros_, [this](const MacroMove& m) { return deadlocks_.moveDeadlocks(m.box, m.to); });
+    stats_.deadMoves += generated - macros_.size();
     std::copy(boxes, boxes + boxCount_, workBoxes_.begin());
     if (options_.advisors) before_.fill(lv_, board_.data(), n.player);
     n.moves.resize(macros_.size());

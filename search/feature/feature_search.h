@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "search/feature/deadlocks.h"
 #include "search/feature/feature_move.h"
 #include "search/feature/feature_options.h"
 #include "search/feature/feature_space.h"
@@ -28,6 +29,8 @@ struct FeatureStats {
     std::uint64_t dead = 0;         // nodes found dead
     std::uint64_t movesWeighed = 0; // moves generated and given their features
     std::uint64_t advised = 0;      // moves an advisor proposed
+    std::uint64_t deadNodes = 0;    // nodes the deadlock tests found dead as they were made
+    std::uint64_t deadMoves = 0;    // moves the deadlock tests dropped
     std::uint32_t cells = 0;        // cells of the feature space
     int bestPacked = 0;             // the most packing any node reached
 };
@@ -143,6 +146,7 @@ class FeatureSearch {
     NodeTable<TableEntry> table_;
     MacroMoveGenerator generator_;
     FeatureEvaluator evaluator_;
+    DeadlockTests deadlocks_;
     RegionMark before_; // the player's region in the node whose moves are weighed
     std::vector<FeatureStep> steps_;
     FeatureStats stats_;

@@ -1,0 +1,84 @@
+#pragma once
+// The feature search's deadlock tests. Each is safe: it calls a position dead only when no solution
+// can start from it, and a test that runs into its limit says "not proven". The cheap ones run on
+// every move as it is generated (a dead move is no move); the costly ones run once a node is made
+// (a dead node has no moves).
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "search/feature/feature_options.h"
+#include "solver/board.h"
+#include "solver/corral_search.h"
+#include "solver/region_mark.h"
+#include "solver/run_control.h"
+
+namespace cw {
+
+// The corral test's records: up to 20 boxes, the player keyed by his region, a few thousand records
+// per test (enough for the corrals macro moves leave, small enough that a hopeless test ends fast).
+struct FeatureCorralVariant {
+    static constexpr int MaxBoxes = 20;
+    static constexpr int TestRecordLimit = 4'000;
+    static constexpr int RunRecordLimit = 1'000'000'000;
+    static constexpr bool NormalisedKey = true;
+};
+// Slots of the corral records' table: it keeps verdicts for the whole run.
+constexpr std::uint32_t FeatureCorralRecords = 1u << 20;
+
+class DeadlockTests {
+  public:
+    DeadlockTests(const Level& level, const RunControl& control);
+    ~DeadlockTests();
+    DeadlockTests(const DeadlockTests&) = delete;
+    DeadlockTests& operator=(const DeadlockTests&) = delete;
+
+    // A run's start: the empty board (walls only), the live cells (pushMask non-zero) and which goal
+    // bit of pushMask each goal cell has. False when the corral table cannot be had.
+    bool prepare(const int* emptyBoard, const std::uint64_t* pushMask, const int* goalList, int boxCount,
+                 const FeatureOptions& options);
+
+    // Whether the position on `board` (boxes BoxOn) is dead: boxes frozen on goals leave some box
+    // without a goal it can reach, or a corral the player cannot enter can never be opened. Sets up
+    // the box-to-goal assignment that moveDeadlocks starts from.
+    bool nodeDead(int* board, const std::int16_t* boxes, int boxCount, int player);
+
+    // After nodeDead said no for the same position: whether moving box `index` to `to` leaves some
+    // box without a goal (the boxes' assignment to goals they can reach by pushes has no room for it).
+    bool moveDeadlocks(int index, int to);
+
+  private:
+    // An assignment of every box to a goal it may reach, boxes' masks in mask_; false when none.
+    bool assignAll();
+    bool augment(int box, std::uint64_t& visited);
+    // The corrals of the position: areas of free floor the player's region does not hold.
+    bool corralDead(int* board, const std::int16_t* boxes, int boxCount, int player);
+
+    const Level& lv_;
+    const RunControl& control_;
+    const std::uint64_t* pushMask_ = nullptr;
+    FeatureOptions options_;
+    int boxCount_ = 0;
+    std::array<std::uint64_t, MaxCells> goalBit_{}; // the goal's own bit, 0 off goals
+
+    // The assignment of the node being expanded: per box its mask and goal bit, per goal bit its box.
+    std::array<std::uint64_t, MaxBoxes> mask_{};
+    std::array<int, MaxBoxes> goalOf_{}; // bit number, -1 for none
+    std::array<int, MaxBoxes> boxOf_{};  // per bit number, -1 for none
+    std::array<std::uint64_t, MaxBoxes> trialMask_{};
+    std::array<int, MaxBoxes> trialGoalOf_{};
+    std::array<int, MaxBoxes> trialBoxOf_{};
+
+    std::unique_ptr<CorralSearch<FeatureCorralVariant>> corral_;
+    struct FreeBytes {
+        void operator()(std::byte* p) const;
+    };
+    std::unique_ptr<std::byte, FreeBytes> corralBytes_;
+    RegionMark region_;
+    std::array<int, MaxCells> areaStamp_{};
+    std::array<int, MaxCells> queue_{};
+    int areaGeneration_ = 0;
+};
+
+} // namespace cw
