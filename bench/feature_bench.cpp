@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
         total += s;
         std::printf(
             "%3d %-8s %7.2f s %8llu nodes %7.0f/s %6u cells %8llu dead %8llu known packed %2d/%2d "
-            "%5.0f moves/node %4.1f%% advised, dead %llu nodes %llu moves\n",
+            "%5.0f moves/node %4.1f%% advised, dead %llu nodes %llu moves, plan %s %d steps %d nodes\n",
             number, r == cw::Outcome::Solved ? "solved" : cw::outcomeName(r), s,
             static_cast<unsigned long long>(st.created), static_cast<double>(st.created) / s, st.cells,
             static_cast<unsigned long long>(st.dead), static_cast<unsigned long long>(st.known),
@@ -65,7 +65,11 @@ int main(int argc, char** argv) {
             static_cast<double>(st.movesWeighed) / static_cast<double>(st.created ? st.created : 1),
             100.0 * static_cast<double>(st.advised) /
                 static_cast<double>(st.movesWeighed ? st.movesWeighed : 1),
-            static_cast<unsigned long long>(st.deadNodes), static_cast<unsigned long long>(st.deadMoves));
+            static_cast<unsigned long long>(st.deadNodes), static_cast<unsigned long long>(st.deadMoves),
+            st.plan == cw::PlanVerdict::Planned
+                ? "made"
+                : (st.plan == cw::PlanVerdict::NoSink ? "no-sink" : "no-way-out"),
+            st.planSteps, st.planNodes);
         std::fflush(stdout);
     }
     std::printf("solved %d of %d in %.1f s\n", solved, to - from + 1, total);

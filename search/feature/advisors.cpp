@@ -46,8 +46,14 @@ void adviseMoves(const Features& now, std::vector<FeatureMove>& moves, const Fea
             ? bestMove(moves, [&](const FeatureMove& m) { return m.result.connectivity < now.connectivity; })
             : -1;
     const int explorer = explorerMove(moves);
-    const std::pair<int, Advisor> proposals[] = {
-        {packing, Advisor::Packing}, {connectivity, Advisor::Connectivity}, {explorer, Advisor::Explorer}};
+    // Out of plan: a move that brings a box into the plan's reach without leaving more areas.
+    const int outOfPlan = bestMove(moves, [&](const FeatureMove& m) {
+        return m.result.outOfPlan < now.outOfPlan && m.result.connectivity <= now.connectivity;
+    });
+    const std::pair<int, Advisor> proposals[] = {{packing, Advisor::Packing},
+                                                 {connectivity, Advisor::Connectivity},
+                                                 {explorer, Advisor::Explorer},
+                                                 {outOfPlan, Advisor::OutOfPlan}};
     for (const auto& [i, who] : proposals) {
         if (i < 0) continue;
         FeatureMove& m = moves[static_cast<std::size_t>(i)];

@@ -13,6 +13,7 @@ enum class Advisor : std::uint8_t {
     Packing = 1,
     Connectivity = 2,
     Explorer = 4,
+    OutOfPlan = 8,
 };
 
 struct FeatureMove {

@@ -45,6 +45,8 @@ bool parseFeatureOptions(std::string_view text, FeatureOptions& options, std::st
             o.projection = true;
         } else if (name == "no-advisors") {
             o.advisors = false;
+        } else if (name == "no-plan") {
+            o.plan = false;
         } else if (name == "no-deadlocks") {
             o.deadlocks = false;
         } else if (name.substr(0, 8) == "weights=") {

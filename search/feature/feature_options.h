@@ -24,12 +24,13 @@ struct FeatureOptions {
     int advisorWeight = 0; // an advisor's move
     int otherWeight = 1;   // every other move
     bool deadlocks = true; // the deadlock tests beyond dead cells and frozen boxes
+    bool plan = true;      // packing in the order of a plan, and boxes out of plan as a dimension
 
     bool operator==(const FeatureOptions&) const = default;
 };
 
 // Reads a comma list of switches off the defaults: astar, no-connectivity, projection, no-advisors,
-// weights=A:B, no-deadlocks. False with `why` for anything else.
+// weights=A:B, no-deadlocks, no-plan. False with `why` for anything else.
 bool parseFeatureOptions(std::string_view text, FeatureOptions& options, std::string& why);
 
 // The weighted A* control's weight on the packing still missing: higher is greedier.

@@ -64,6 +64,7 @@ Outcome FeatureSearch::run(const SearchPosition& start) {
     if (boxCount_ == 0) return Outcome::Solved;
     if (!setUpTable()) return Outcome::Failed;
     evaluator_.prepare(lv_, board_.data(), options_);
+    planPacking(start);
     if (!deadlocks_.prepare(board_.data(), pushMask_.data(), start.goalList.data(), boxCount_, options_))
         return Outcome::Failed;
     childBoxes_.assign(static_cast<std::size_t>(boxCount_), 0);
@@ -73,6 +74,20 @@ Outcome FeatureSearch::run(const SearchPosition& start) {
     if (root < 0) return Outcome::Failed;
     if (solved(boxesOf(nodes_[0]))) return Outcome::Solved;
     return options_.mode == FeatureMode::WeightedAStar ? runAStar() : runCellCycle();
+}
+
+// Decided for levels without a plan (no sink room outside the goals, or the backward search could
+// not empty them): packing counts the boxes on goals and no box is out of plan.
+void FeatureSearch::planPacking(const SearchPosition& start) {
+    rooms_.build(lv_, board_.data());
+    stats_.plan = PlanVerdict::NoSink;
+    if (!options_.plan) return;
+    stats_.plan = planner_.build(lv_, board_.data(), start.goalList.data(), start.boxList.data(), boxCount_,
+                                 pushMask_.data(), rooms_, control_);
+    stats_.planNodes = planner_.nodesMade();
+    if (stats_.plan != PlanVerdict::Planned) return;
+    evaluator_.usePlan(planner_.steps(), planner_.basin());
+    stats_.planSteps = static_cast<int>(planner_.steps().size());
 }
 
 std::int32_t FeatureSearch::makeRoot(const SearchPosition& start) {

@@ -14,7 +14,9 @@
 #include "search/feature/feature_move.h"
 #include "search/feature/feature_options.h"
 #include "search/feature/feature_space.h"
+#include "search/feature/packing_plan.h"
 #include "search/feature/position_features.h"
+#include "search/feature/rooms.h"
 #include "solver/board.h"
 #include "solver/keyed_table.h"
 #include "solver/outcome.h"
@@ -24,15 +26,18 @@ namespace cw {
 
 // What a run did, for the bench.
 struct FeatureStats {
-    std::uint64_t created = 0;      // nodes made
-    std::uint64_t known = 0;        // moves that led to a position already known
-    std::uint64_t dead = 0;         // nodes found dead
-    std::uint64_t movesWeighed = 0; // moves generated and given their features
-    std::uint64_t advised = 0;      // moves an advisor proposed
-    std::uint64_t deadNodes = 0;    // nodes the deadlock tests found dead as they were made
-    std::uint64_t deadMoves = 0;    // moves the deadlock tests dropped
-    std::uint32_t cells = 0;        // cells of the feature space
-    int bestPacked = 0;             // the most packing any node reached
+    std::uint64_t created = 0;              // nodes made
+    std::uint64_t known = 0;                // moves that led to a position already known
+    std::uint64_t dead = 0;                 // nodes found dead
+    std::uint64_t movesWeighed = 0;         // moves generated and given their features
+    std::uint64_t advised = 0;              // moves an advisor proposed
+    std::uint64_t deadNodes = 0;            // nodes the deadlock tests found dead as they were made
+    std::uint64_t deadMoves = 0;            // moves the deadlock tests dropped
+    std::uint32_t cells = 0;                // cells of the feature space
+    int bestPacked = 0;                     // the most packing any node reached
+    PlanVerdict plan = PlanVerdict::NoSink; // whether packing followed a plan
+    int planSteps = 0;
+    int planNodes = 0; // nodes the planner made
 };
 
 // One box move of a solution: the box from `from` to `to`, the player ending in the area of `player`.
@@ -86,6 +91,8 @@ class FeatureSearch {
 
     void clearRun();
     bool setUpTable();
+    // Rooms and the packing plan of the run; without a plan, packing counts the boxes on goals.
+    void planPacking(const SearchPosition& start);
     std::int32_t makeRoot(const SearchPosition& start);
     // The node of the position loaded on board_ with player `player`, or -1.
     std::int32_t findNode(std::uint64_t key, int player);
@@ -147,6 +154,8 @@ class FeatureSearch {
     MacroMoveGenerator generator_;
     FeatureEvaluator evaluator_;
     DeadlockTests deadlocks_;
+    RoomMap rooms_;
+    PackingPlanner planner_;
     RegionMark before_; // the player's region in the node whose moves are weighed
     std::vector<FeatureStep> steps_;
     FeatureStats stats_;

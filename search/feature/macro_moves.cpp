@@ -5,7 +5,7 @@
 
 namespace cw {
 
-struct MacroMoveGenerator::Hooks {
+template <bool Push> struct MacroMoveGenerator::Hooks {
     const Level& lv;
     int* board;
     const std::uint64_t* pushMask;
@@ -16,13 +16,15 @@ struct MacroMoveGenerator::Hooks {
     bool enters(int to, int dir) const { return pushMask[to] != 0 && (seen[to] & dir) == 0; }
     int region(int to, int stand, int& sides) { return moved.region(to, stand, sides); }
     void reached(int to, int sides) { seen.add(to, sides); }
-    // A box frozen off its goal can never move again: nothing beyond it is a move either.
-    bool accept(int, int to, int, int, int) { return freezeTest(lv, board, to) != 1; }
+    // A box pushed frozen off its goal can never move again: nothing beyond it is a move either.
+    bool accept(int, int to, int, int, int) { return !Push || freezeTest(lv, board, to) != 1; }
     void leaveRegion(int to) { moved.leave(to); }
 };
 
-void MacroMoveGenerator::generate(const Level& lv, int* board, const std::int16_t* boxes, int boxCount,
-                                  int player, const std::uint64_t* pushMask, std::vector<MacroMove>& out) {
+template <bool Push>
+void MacroMoveGenerator::generateMoves(const Level& lv, int* board, const std::int16_t* boxes, int boxCount,
+                                       int player, const std::uint64_t* pushMask,
+                                       std::vector<MacroMove>& out) {
     const int lowest = region_.fill(lv, board, player);
     for (int i = 0; i < boxCount; i++) {
         const int b = boxes[i];
@@ -32,9 +34,9 @@ void MacroMoveGenerator::generate(const Level& lv, int* board, const std::int16_
         if (startSides == 0) continue;
         seen_.clear();
         seen_.add(b, startSides);
-        Hooks hooks{lv, board, pushMask, seen_, MovedBoxRegion(lv, board, region_, child_, b, lowest)};
+        Hooks<Push> hooks{lv, board, pushMask, seen_, MovedBoxRegion(lv, board, region_, child_, b, lowest)};
         const int states =
-            boxMoveStates<true>(lv.dirBitOffset.data(), board, b, startSides, lowest,
+            boxMoveStates<Push>(lv.dirBitOffset.data(), board, b, startSides, lowest,
                                 {cells_.data(), sides_.data(), players_.data(), MaxRangeEntries}, hooks);
         board[b] = BoxOn;
         taken_.clear();
@@ -51,5 +53,10 @@ void MacroMoveGenerator::generate(const Level& lv, int* board, const std::int16_
                            static_cast<std::int16_t>(t >> 16), static_cast<std::int16_t>(t & 0xFFFF)});
     }
 }
+
+template void MacroMoveGenerator::generateMoves<true>(const Level&, int*, const std::int16_t*, int, int,
+                                                      const std::uint64_t*, std::vector<MacroMove>&);
+template void MacroMoveGenerator::generateMoves<false>(const Level&, int*, const std::int16_t*, int, int,
+                                                       const std::uint64_t*, std::vector<MacroMove>&);
 
 } // namespace cw

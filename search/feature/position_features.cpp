@@ -1,19 +1,67 @@
 // Feature values: boxes on goals, areas of free floor and the box sides of the player's area.
 #include "search/feature/position_features.h"
 
+#include <algorithm>
+
 namespace cw {
 
 void FeatureEvaluator::prepare(const Level& lv, const int* emptyBoard, const FeatureOptions& options) {
     lv_ = &lv;
     options_ = options;
+    planned_ = false;
     floor_.clear();
     for (int c = 0; c < lv.cellCount; c++)
         if (emptyBoard[c] != Blocked) floor_.push_back(c);
 }
 
+void FeatureEvaluator::usePlan(const std::vector<PlanStep>& steps, const std::vector<std::uint8_t>& basin) {
+    planned_ = true;
+    plan_ = steps;
+    basin_ = basin;
+    words_ = (lv_->cellCount + 63) / 64;
+    held_.assign((plan_.size() + 1) * static_cast<std::size_t>(words_), 0);
+    for (std::size_t k = 1; k <= plan_.size(); k++) {
+        std::copy(held_.begin() + static_cast<std::ptrdiff_t>((k - 1) * words_),
+                  held_.begin() + static_cast<std::ptrdiff_t>(k * words_),
+                  held_.begin() + static_cast<std::ptrdiff_t>(k * words_));
+        std::uint64_t* row = &held_[k * static_cast<std::size_t>(words_)];
+        const PlanStep& step = plan_[k - 1];
+        if (step.from >= 0) row[step.from / 64] &= ~(std::uint64_t{1} << (step.from % 64));
+        row[step.to / 64] |= std::uint64_t{1} << (step.to % 64);
+    }
+}
+
+int FeatureEvaluator::planSteps(const int* board) const {
+    int missing = 0;
+    int best = 0;
+    for (std::size_t k = 0; k < plan_.size(); k++) {
+        const PlanStep& step = plan_[k];
+        if (board[step.to] != BoxOn) missing++;
+        if (step.from >= 0 && board[step.from] != BoxOn) missing--;
+        if (missing == 0) best = static_cast<int>(k) + 1;
+    }
+    return best;
+}
+
+int FeatureEvaluator::outOfPlan(const std::int16_t* boxes, int boxCount, int steps) const {
+    const std::uint64_t* row = &held_[static_cast<std::size_t>(steps) * static_cast<std::size_t>(words_)];
+    int out = 0;
+    for (int i = 0; i < boxCount; i++) {
+        const int b = boxes[i];
+        if ((row[b / 64] >> (b % 64) & 1) == 0 && basin_[static_cast<std::size_t>(b)] == 0) out++;
+    }
+    return out;
+}
+
 Features FeatureEvaluator::evaluate(const int* board, const std::int16_t* boxes, int boxCount, int player) {
     Features f;
-    f.packed = featureByte(packedCount(boxes, boxCount));
+    if (planned_) {
+        const int steps = planSteps(board);
+        f.packed = featureByte(steps);
+        f.outOfPlan = featureByte(outOfPlan(boxes, boxCount, steps));
+    } else {
+        f.packed = featureByte(packedCount(boxes, boxCount));
+    }
     const int areas = labelAreas(board);
     if (options_.connectivity) f.connectivity = featureByte(areas);
     const int own = areaOf(player);

@@ -8,6 +8,7 @@
 
 #include "search/feature/feature_options.h"
 #include "search/feature/features.h"
+#include "search/feature/packing_plan.h"
 #include "solver/board.h"
 
 namespace cw {
@@ -16,6 +17,11 @@ class FeatureEvaluator {
   public:
     // The level's geometry and its empty board (walls only, boxes lifted).
     void prepare(const Level& lv, const int* emptyBoard, const FeatureOptions& options);
+    // Counts packing in the order of `steps` (a plan read forwards) and boxes outside `basin` that the
+    // plan does not hold as out of plan; without a plan packing is the boxes on goals.
+    void usePlan(const std::vector<PlanStep>& steps, const std::vector<std::uint8_t>& basin);
+    void dropPlan() { planned_ = false; }
+    bool planned() const { return planned_; }
 
     // The features of the position on `board` (boxes BoxOn) with the player's region holding
     // `player`.
@@ -28,10 +34,19 @@ class FeatureEvaluator {
     // Numbers the areas of free floor from 0; returns how many there are.
     int labelAreas(const int* board);
     int packedCount(const std::int16_t* boxes, int boxCount) const;
+    // The plan steps the position on `board` fulfils: the most steps k whose boxes all stand.
+    int planSteps(const int* board) const;
+    int outOfPlan(const std::int16_t* boxes, int boxCount, int steps) const;
 
     const Level* lv_ = nullptr;
     FeatureOptions options_;
     std::vector<int> floor_; // the cells that are not walls, in cell order
+    bool planned_ = false;
+    std::vector<PlanStep> plan_;
+    std::vector<std::uint8_t> basin_;
+    // After step k of the plan, bit c of held_[k * words_ + c / 64] says whether it holds cell c.
+    std::vector<std::uint64_t> held_;
+    int words_ = 0;
     std::array<int, MaxCells> area_{};
     std::array<std::uint32_t, MaxCells> areaStamp_{};
     std::array<int, MaxCells> queue_{};

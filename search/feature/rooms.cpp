@@ -1,0 +1,96 @@
+// Rooms from blocks of floor, and the links between them through corridors.
+#include "search/feature/rooms.h"
+
+#include <algorithm>
+
+namespace cw {
+
+void RoomMap::build(const Level& lv, const int* emptyBoard) {
+    markBlocks(lv, emptyBoard);
+    numberRooms(lv);
+    findLinks(lv, emptyBoard);
+}
+
+int RoomMap::findRoot(int cell) {
+    while (parent_[cell] != cell) {
+        parent_[cell] = parent_[parent_[cell]];
+        cell = parent_[cell];
+    }
+    return cell;
+}
+
+// Every all-floor block of 2 rows by 3 columns or 3 rows by 2 columns joins its cells into one set.
+void RoomMap::markBlocks(const Level& lv, const int* emptyBoard) {
+    std::fill(parent_.begin(), parent_.begin() + lv.cellCount, -1);
+    const int w = lv.boardWidth;
+    for (const auto& [rows, cols] : {std::pair{2, 3}, std::pair{3, 2}}) {
+        for (int r = 0; r + rows <= lv.boardHeight; r++) {
+            for (int c = 0; c + cols <= w; c++) {
+                bool floor = true;
+                for (int y = 0; y < rows && floor; y++)
+                    for (int x = 0; x < cols && floor; x++)
+                        floor = emptyBoard[(r + y) * w + c + x] != Blocked;
+                if (!floor) continue;
+                const int first = r * w + c;
+                for (int y = 0; y < rows; y++) {
+                    for (int x = 0; x < cols; x++) {
+                        const int cell = (r + y) * w + c + x;
+                        if (parent_[cell] < 0) parent_[cell] = cell;
+                        const int a = findRoot(cell);
+                        if (parent_[first] < 0) parent_[first] = first;
+                        const int b = findRoot(first);
+                        if (a != b) parent_[a] = b;
+                    }
+                }
+            }
+        }
+    }
+}
+
+void RoomMap::numberRooms(const Level& lv) {
+    std::fill(room_.begin(), room_.begin() + lv.cellCount, -1);
+    cells_.clear();
+    roomCount_ = 0;
+    std::array<int, MaxCells> number{};
+    std::fill(number.begin(), number.begin() + lv.cellCount, -1);
+    for (int c = 0; c < lv.cellCount; c++) {
+        if (parent_[c] < 0) continue;
+        const int root = findRoot(c);
+        if (number[root] < 0) {
+            number[root] = roomCount_++;
+            cells_.emplace_back();
+        }
+        room_[c] = number[root];
+        cells_[static_cast<std::size_t>(room_[c])].push_back(c);
+    }
+}
+
+// From each room, a flood through corridor cells; every other room it touches is linked to it.
+void RoomMap::findLinks(const Level& lv, const int* emptyBoard) {
+    links_.clear();
+    std::vector<int> seen(static_cast<std::size_t>(lv.cellCount), -1);
+    std::vector<int> queue;
+    for (int a = 0; a < roomCount_; a++) {
+        queue.clear();
+        for (const int c : cells_[static_cast<std::size_t>(a)]) queue.push_back(c);
+        for (const int c : queue) seen[static_cast<std::size_t>(c)] = a;
+        for (std::size_t head = 0; head < queue.size(); head++) {
+            const int x = queue[head];
+            for (int d = 0; d < 4; d++) {
+                const int n = x + lv.dirOffset[d];
+                if (emptyBoard[n] == Blocked || seen[static_cast<std::size_t>(n)] == a) continue;
+                seen[static_cast<std::size_t>(n)] = a;
+                const int b = room_[n];
+                if (b < 0) {
+                    queue.push_back(n);
+                } else if (b != a) {
+                    const std::pair<int, int> link{std::min(a, b), std::max(a, b)};
+                    if (std::find(links_.begin(), links_.end(), link) == links_.end()) links_.push_back(link);
+                }
+            }
+        }
+    }
+    std::sort(links_.begin(), links_.end());
+}
+
+} // namespace cw

@@ -1,0 +1,40 @@
+#pragma once
+// Rooms of a level: floor wide enough to hold boxes side by side. A cell covered by some 2 x 3 or
+// 3 x 2 block of floor belongs to a room, blocks that share a cell make one room, and every other
+// floor cell is corridor. Two rooms are linked when a path joins them through corridor alone. Built
+// once per run on the empty board (walls only).
+#include <array>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "solver/board.h"
+
+namespace cw {
+
+class RoomMap {
+  public:
+    void build(const Level& lv, const int* emptyBoard);
+
+    // The room of a cell, -1 for corridor and walls.
+    int roomOf(int cell) const { return room_[cell]; }
+    int roomCount() const { return roomCount_; }
+    // The cells of each room, in cell order.
+    const std::vector<int>& cellsOf(int room) const { return cells_[static_cast<std::size_t>(room)]; }
+    // Pairs of linked rooms (a < b), each once.
+    const std::vector<std::pair<int, int>>& links() const { return links_; }
+
+  private:
+    void markBlocks(const Level& lv, const int* emptyBoard);
+    void numberRooms(const Level& lv);
+    void findLinks(const Level& lv, const int* emptyBoard);
+    int findRoot(int cell);
+
+    std::array<int, MaxCells> room_{};
+    std::array<int, MaxCells> parent_{}; // union-find over covered cells, -1 for uncovered
+    std::vector<std::vector<int>> cells_;
+    std::vector<std::pair<int, int>> links_;
+    int roomCount_ = 0;
+};
+
+} // namespace cw
