@@ -142,6 +142,19 @@ template <typename Search> class BidirProbe {
     Search& s_;
 };
 
+// The feature search's nodes, read after a run.
+class FeatureSearchProbe {
+  public:
+    explicit FeatureSearchProbe(FeatureSearch& s) : s_(s) {}
+    bool dead(std::uint32_t node) const { return s_.nodes_[node].dead; }
+    std::uint32_t weight(std::uint32_t node) const { return s_.nodes_[node].weight; }
+    std::int32_t parent(std::uint32_t node) const { return s_.nodes_[node].parent; }
+    const Features& features(std::uint32_t node) const { return s_.nodes_[node].features; }
+
+  private:
+    FeatureSearch& s_;
+};
+
 class TwoSolverProbe {
   public:
     explicit TwoSolverProbe(TwoSolver& s) : s_(s) {}

@@ -32,6 +32,10 @@ std::string quoted(const char* text, std::string_view name) {
 
 bool parseFeatureOptions(std::string_view text, FeatureOptions& options, std::string& why) {
     FeatureOptions o;
+    if (text.empty()) {
+        options = o;
+        return true;
+    }
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t comma = text.find(',', start);
