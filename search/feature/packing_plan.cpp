@@ -59,17 +59,7 @@ PlanVerdict PackingPlanner::build(const Level& lv, const int* emptyBoard, const 
     if (!chooseSink(boxes, boxCount)) return PlanVerdict::NoSink;
 
     keys_.assign(std::size_t{1} << 14, 0);
-    Node root;
-    root.boxes.assign(goals_.begin(), goals_.end());
-    root.parent = -1;
-    root.player = static_cast<std::int16_t>(rooms.cellsOf(sinkRoom_).front());
-    root.weight = 0;
-    loadNode(root);
-    takeOffSinkable(root);
-    unloadNode(root);
-    seen(keyOf(root));
-    nodes_.push_back(std::move(root));
-
+    makeRoots();
     // The round over cells of (boxes left, boxes on goals), each cell's best node expanded whole.
     std::vector<std::vector<PlanEntry>> cells;
     std::vector<std::uint32_t> cellKeys;
@@ -93,7 +83,10 @@ PlanVerdict PackingPlanner::build(const Level& lv, const int* emptyBoard, const 
         const Node& y = nodes_[static_cast<std::size_t>(b)];
         return x.left != y.left ? x.left < y.left : x.score > y.score;
     };
-    file(0);
+    for (std::size_t i = 0; i < nodes_.size(); i++) {
+        file(static_cast<std::int32_t>(i));
+        if (better(static_cast<std::int32_t>(i), best)) best = static_cast<std::int32_t>(i);
+    }
     while (nodes_[static_cast<std::size_t>(best)].left > 0 &&
            static_cast<int>(nodes_.size()) < PlanNodeLimit && !control.stopped()) {
         bool any = false;
@@ -139,9 +132,41 @@ void PackingPlanner::basinOf(int goal, std::vector<std::uint8_t>& into) {
         if (g != goal) board_[g] = Free;
 }
 
-// The basin fed by the most of the start's boxes (ties: the wider, then the first goal) is the one
-// the packing ends through; its sink is the room without goals in it nearest to its goal (decided:
-// nearest by the walk from that goal with the other goals walled).
+// The solved position with the player in each area of free floor that touches a box: the player's
+// place at the end is not known, so every place he could push the last box from starts a line
+// (decided).
+void PackingPlanner::makeRoots() {
+    for (const int g : goals_) board_[g] = BoxOn;
+    RegionMark region;
+    std::vector<std::uint8_t> taken(static_cast<std::size_t>(lv_->cellCount), 0);
+    for (const int g : goals_) {
+        for (int d = 0; d < 4; d++) {
+            const int side = g + lv_->dirOffset[d];
+            if (board_[side] != Free || taken[static_cast<std::size_t>(side)] != 0) continue;
+            region.fill(*lv_, board_.data(), side);
+            for (int c = 0; c < lv_->cellCount; c++)
+                if (region[c] != 0) taken[static_cast<std::size_t>(c)] = 1;
+            Node root;
+            root.boxes.assign(goals_.begin(), goals_.end());
+            root.parent = -1;
+            root.player = static_cast<std::int16_t>(side);
+            root.weight = 0;
+            takeOffSinkable(root);
+            unloadNode(root);
+            if (!seen(keyOf(root))) nodes_.push_back(std::move(root));
+            loadGoals();
+        }
+    }
+    for (const int g : goals_) board_[g] = Free;
+}
+
+void PackingPlanner::loadGoals() {
+    for (const int g : goals_) board_[g] = BoxOn;
+}
+
+// A sink is a room without goals in it (decided: any such room, not the one nearest the widest
+// basin's goal, so a goal area with several doors drains through each). The widest-fed basin is the
+// one the packing ends through: the cells outside it hold boxes the plan must bring in first.
 bool PackingPlanner::chooseSink(const int* boxes, int boxCount) {
     std::vector<std::uint8_t> basin;
     int bestBoxes = -1;
@@ -158,27 +183,10 @@ bool PackingPlanner::chooseSink(const int* boxes, int boxCount) {
             basin_ = basin;
         }
     }
-    std::vector<std::uint8_t> roomHasGoal(static_cast<std::size_t>(rooms_->roomCount()), 0);
+    sink_.assign(static_cast<std::size_t>(rooms_->roomCount()), 1);
     for (const int g : goals_)
-        if (rooms_->roomOf(g) >= 0) roomHasGoal[static_cast<std::size_t>(rooms_->roomOf(g))] = 1;
-    for (const int g : goals_)
-        if (g != lastGoal_) board_[g] = Blocked;
-    const std::vector<int> dist = distancesFrom(*lv_, board_.data(), {lastGoal_});
-    for (const int g : goals_) board_[g] = Free;
-    sinkRoom_ = -1;
-    int nearest = -1;
-    for (int c = 0; c < lv_->cellCount; c++) {
-        const int r = rooms_->roomOf(c);
-        if (r < 0 || roomHasGoal[static_cast<std::size_t>(r)] != 0 ||
-            basin_[static_cast<std::size_t>(c)] == 0)
-            continue;
-        const int d = dist[static_cast<std::size_t>(c)];
-        if (d >= 0 && (nearest < 0 || d < nearest)) {
-            nearest = d;
-            sinkRoom_ = r;
-        }
-    }
-    return sinkRoom_ >= 0;
+        if (rooms_->roomOf(g) >= 0) sink_[static_cast<std::size_t>(rooms_->roomOf(g))] = 0;
+    return std::find(sink_.begin(), sink_.end(), 1) != sink_.end();
 }
 
 void PackingPlanner::loadNode(const Node& n) {
@@ -186,6 +194,11 @@ void PackingPlanner::loadNode(const Node& n) {
 }
 void PackingPlanner::unloadNode(const Node& n) {
     for (const int b : n.boxes) board_[b] = Free;
+}
+
+bool PackingPlanner::inSink(int cell) const {
+    const int r = rooms_->roomOf(cell);
+    return r >= 0 && sink_[static_cast<std::size_t>(r)] != 0;
 }
 
 void PackingPlanner::takeOffSinkable(Node& n) {
@@ -196,7 +209,7 @@ void PackingPlanner::takeOffSinkable(Node& n) {
         generator_.generatePulls(*lv_, board_.data(), n.boxes.data(), static_cast<int>(n.boxes.size()),
                                  n.player, pushMask_, pulls_);
         for (const MacroMove& m : pulls_) {
-            if (rooms_->roomOf(m.to) != sinkRoom_) continue;
+            if (!inSink(m.to)) continue;
             n.pulls.push_back({m.from, -1});
             board_[m.from] = Free;
             n.boxes.erase(n.boxes.begin() + m.box);

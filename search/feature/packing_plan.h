@@ -1,8 +1,8 @@
 #pragma once
 // The packing plan: the level run backwards from its solved position. Boxes are pulled off the goals,
-// and a box is taken off the board once it can be pulled into the sink room (the room the boxes pass
-// on their way to the goals), until none is left. Read forwards, the pulls give the order the goals
-// are filled in and the cells where boxes must wait (parked) first. The search that finds them is a
+// and a box is taken off the board once it can be pulled into a sink room (a room without goals, where
+// boxes wait on their way to the goals), until none is left. Read forwards, the pulls give the order the
+// goals are filled in and the cells where boxes must wait (parked) first. The search that finds them is a
 // small feature search of its own: cells of (boxes left, boxes on goals), fewer of both better, with
 // an advisor that pulls a box off a goal as far as it goes.
 #include <cstdint>
@@ -45,7 +45,6 @@ class PackingPlanner {
     // The basin the plan feeds from: the cells from which a box can still be pushed onto the goal
     // filled last, every other goal holding a box. 1 inside, 0 outside.
     const std::vector<std::uint8_t>& basin() const { return basin_; }
-    int sinkRoom() const { return sinkRoom_; }
     int nodesMade() const { return static_cast<int>(nodes_.size()); }
 
   private:
@@ -62,8 +61,11 @@ class PackingPlanner {
 
     // The cells a lone box on goal `goal` can be pulled to with every other goal holding a box.
     void basinOf(int goal, std::vector<std::uint8_t>& into);
-    // Picks the widest-fed basin and the sink room in it nearest its goal; false when there is none.
+    // Picks the widest-fed basin and the sink rooms; false when there is no sink.
     bool chooseSink(const int* boxes, int boxCount);
+    bool inSink(int cell) const;
+    void makeRoots();
+    void loadGoals();
     // Takes every box off that can be pulled into the sink, recording the pulls; the player moves
     // with them. The node's boxes are loaded on board_ and stay so.
     void takeOffSinkable(Node& n);
@@ -82,7 +84,7 @@ class PackingPlanner {
     Board board_{};
     std::vector<int> goalDistance_; // step distance from the nearest goal on the empty board
     std::vector<std::uint8_t> basin_;
-    int sinkRoom_ = -1;
+    std::vector<std::uint8_t> sink_; // per room: whether a box pulled into it leaves the board
     int lastGoal_ = -1;
     std::vector<Node> nodes_;
     std::vector<std::uint64_t> keys_; // an open-addressed set of the keys of positions made
