@@ -32,9 +32,45 @@ int explorerMove(const std::vector<FeatureMove>& moves) {
     return best;
 }
 
+// The box that blocks the most boxes off their goals, -1 for none.
+int hottestBox(const AdvisorView& v) {
+    int best = -1, most = 0;
+    for (int i = 0; i < v.boxCount; i++) {
+        const int blocked = v.hotspots->blockedBy(v.lv, v.boxes, v.boxCount, i);
+        if (blocked > most) {
+            most = blocked;
+            best = i;
+        }
+    }
+    return best;
+}
+
+int openerMove(const AdvisorView& v, const std::vector<FeatureMove>& moves) {
+    const int hot = hottestBox(v);
+    if (hot < 0) return -1;
+    const int blocked = v.hotspots->blockedBy(v.lv, v.boxes, v.boxCount, hot);
+    std::vector<std::int16_t> moved(v.boxes, v.boxes + v.boxCount);
+    const int away = bestMove(moves, [&](const FeatureMove& m) {
+        if (m.macro.box != hot) return false;
+        moved[static_cast<std::size_t>(hot)] = m.macro.to;
+        const bool fewer = v.hotspots->blockedBy(v.lv, moved.data(), v.boxCount, hot) < blocked;
+        moved[static_cast<std::size_t>(hot)] = v.boxes[hot];
+        return fewer;
+    });
+    if (away >= 0) return away;
+    const int cell = v.boxes[hot];
+    return bestMove(moves, [&](const FeatureMove& m) {
+        bool beside = false;
+        for (int k = 0; k < 8; k++) beside = beside || m.macro.from == cell + v.lv.ringOffset[k];
+        return beside && m.result.connectivity <= v.now.connectivity;
+    });
+}
+
 } // namespace
 
-void adviseMoves(const Features& now, std::vector<FeatureMove>& moves, const FeatureOptions& options) {
+void adviseMoves(const AdvisorView& view, std::vector<FeatureMove>& moves) {
+    const FeatureOptions& options = view.options;
+    const Features& now = view.now;
     for (FeatureMove& m : moves) {
         m.weight = static_cast<std::uint8_t>(options.otherWeight);
         m.advisedBy = 0;
@@ -42,18 +78,21 @@ void adviseMoves(const Features& now, std::vector<FeatureMove>& moves, const Fea
     if (!options.advisors) return;
     const int packing = bestMove(moves, [&](const FeatureMove& m) { return m.result.packed > now.packed; });
     const int connectivity =
-        options.connectivity
-            ? bestMove(moves, [&](const FeatureMove& m) { return m.result.connectivity < now.connectivity; })
-            : -1;
-    const int explorer = explorerMove(moves);
-    // Out of plan: a move that brings a box into the plan's reach without leaving more areas.
+        bestMove(moves, [&](const FeatureMove& m) { return m.result.connectivity < now.connectivity; });
+    const int roomLinks =
+        bestMove(moves, [&](const FeatureMove& m) { return m.result.roomLinks < now.roomLinks; });
     const int outOfPlan = bestMove(moves, [&](const FeatureMove& m) {
         return m.result.outOfPlan < now.outOfPlan && m.result.connectivity <= now.connectivity;
     });
-    const std::pair<int, Advisor> proposals[] = {{packing, Advisor::Packing},
-                                                 {connectivity, Advisor::Connectivity},
-                                                 {explorer, Advisor::Explorer},
-                                                 {outOfPlan, Advisor::OutOfPlan}};
+    const int hotspot =
+        bestMove(moves, [&](const FeatureMove& m) { return m.result.hotspots < now.hotspots; });
+    const int opener = view.hotspots != nullptr ? openerMove(view, moves) : -1;
+    const int explorer = explorerMove(moves);
+    const std::pair<int, Advisor> proposals[] = {
+        {packing, Advisor::Packing},     {connectivity, Advisor::Connectivity},
+        {roomLinks, Advisor::RoomLinks}, {outOfPlan, Advisor::OutOfPlan},
+        {hotspot, Advisor::Hotspot},     {opener, Advisor::Opener},
+        {explorer, Advisor::Explorer}};
     for (const auto& [i, who] : proposals) {
         if (i < 0) continue;
         FeatureMove& m = moves[static_cast<std::size_t>(i)];

@@ -14,6 +14,9 @@ enum class Advisor : std::uint8_t {
     Connectivity = 2,
     Explorer = 4,
     OutOfPlan = 8,
+    RoomLinks = 16,
+    Hotspot = 32,
+    Opener = 64,
 };
 
 struct FeatureMove {

@@ -49,10 +49,21 @@ bool parseFeatureOptions(std::string_view text, FeatureOptions& options, std::st
             o.projection = true;
         } else if (name == "no-advisors") {
             o.advisors = false;
+        } else if (name == "no-rooms") {
+            o.rooms = false;
+        } else if (name == "no-hotspots") {
+            o.hotspots = false;
         } else if (name == "no-plan") {
             o.plan = false;
         } else if (name == "no-deadlocks") {
             o.deadlocks = false;
+        } else if (name.substr(0, 6) == "nodes=") {
+            const std::string_view n = name.substr(6);
+            const auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), o.nodeLimit);
+            if (ec != std::errc() || end != n.data() + n.size() || o.nodeLimit == 0) {
+                why = quoted("nodes needs a whole number of at least 1, not ", name);
+                return false;
+            }
         } else if (name.substr(0, 8) == "weights=") {
             if (!readWeights(name.substr(8), o.advisorWeight, o.otherWeight)) {
                 why = quoted("weights need two numbers of 0 to 255 such as weights=1:100, not ", name);

@@ -20,17 +20,20 @@ struct FeatureOptions {
     // A child worse than the best cell on its path is filed under that cell, where its weight
     // postpones it. Off by default: it measured worse on our collections (see the bench notes).
     bool projection = false;
-    bool advisors = true;  // advisors mark one move each as free
-    int advisorWeight = 0; // an advisor's move
-    int otherWeight = 1;   // every other move
-    bool deadlocks = true; // the deadlock tests beyond dead cells and frozen boxes
-    bool plan = true;      // packing in the order of a plan, and boxes out of plan as a dimension
+    bool advisors = true;        // advisors mark one move each as free
+    int advisorWeight = 0;       // an advisor's move
+    int otherWeight = 1;         // every other move
+    bool deadlocks = true;       // the deadlock tests beyond dead cells and frozen boxes
+    bool plan = true;            // packing in the order of a plan, and boxes out of plan as a dimension
+    bool rooms = true;           // the room links boxes break as a dimension, with its advisor
+    bool hotspots = true;        // hotspots and mobility break ties; the hotspot and opener advisors
+    std::uint32_t nodeLimit = 0; // nodes to make at most, 0 for the search's own limit (for the bench)
 
     bool operator==(const FeatureOptions&) const = default;
 };
 
 // Reads a comma list of switches off the defaults: astar, no-connectivity, projection, no-advisors,
-// weights=A:B, no-deadlocks, no-plan. False with `why` for anything else.
+// weights=A:B, no-deadlocks, no-plan, no-rooms, no-hotspots, nodes=N. False with `why` for anything else.
 bool parseFeatureOptions(std::string_view text, FeatureOptions& options, std::string& why);
 
 // The weighted A* control's weight on the packing still missing: higher is greedier.

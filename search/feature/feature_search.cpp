@@ -64,7 +64,7 @@ Outcome FeatureSearch::run(const SearchPosition& start) {
     if (boxCount_ == 0) return Outcome::Solved;
     if (!setUpTable()) return Outcome::Failed;
     evaluator_.prepare(lv_, board_.data(), options_);
-    planPacking(start);
+    prepareFeatures(start);
     if (!deadlocks_.prepare(board_.data(), pushMask_.data(), start.goalList.data(), boxCount_, options_))
         return Outcome::Failed;
     childBoxes_.assign(static_cast<std::size_t>(boxCount_), 0);
@@ -78,8 +78,12 @@ Outcome FeatureSearch::run(const SearchPosition& start) {
 
 // Decided for levels without a plan (no sink room outside the goals, or the backward search could
 // not empty them): packing counts the boxes on goals and no box is out of plan.
-void FeatureSearch::planPacking(const SearchPosition& start) {
+void FeatureSearch::prepareFeatures(const SearchPosition& start) {
     rooms_.build(lv_, board_.data());
+    if (options_.rooms) evaluator_.useRooms(&rooms_);
+    stats_.hotspotTable =
+        options_.hotspots && hotspots_.build(lv_, board_.data(), pushMask_.data(), rooms_, control_);
+    if (stats_.hotspotTable) evaluator_.useHotspots(&hotspots_);
     stats_.plan = PlanVerdict::NoSink;
     if (!options_.plan) return;
     stats_.plan = planner_.build(lv_, board_.data(), start.goalList.data(), start.boxList.data(), boxCount_,
@@ -132,7 +136,9 @@ std::int32_t FeatureSearch::findNode(std::uint64_t key, int player) {
 std::int32_t FeatureSearch::makeNode(std::uint64_t key, const std::int16_t* boxes, int player,
                                      const Features& f, std::int32_t parent, const MacroMove& via,
                                      std::uint32_t weight) {
-    if (nodes_.size() >= FeatureNodeLimit || bytesUsed() > FeatureMemoryBudget) return -1;
+    const std::uint32_t limit =
+        options_.nodeLimit != 0 ? std::min(options_.nodeLimit, FeatureNodeLimit) : FeatureNodeLimit;
+    if (nodes_.size() >= limit || bytesUsed() > FeatureMemoryBudget) return -1;
     TableEntry* e = table_.add();
     if (e == nullptr) return -1;
     const auto index = static_cast<std::uint32_t>(nodes_.size());
@@ -182,7 +188,8 @@ void FeatureSearch::generateMoves(Node& n) {
         m.result = resultOf(m.macro);
         if (options_.advisors) m.newPushes = static_cast<std::uint16_t>(newPushesOf(m.macro, before_));
     }
-    adviseMoves(n.features, n.moves, options_);
+    adviseMoves({lv_, n.features, boxes, boxCount_, stats_.hotspotTable ? &hotspots_ : nullptr, options_},
+                n.moves);
     stats_.movesWeighed += n.moves.size();
     for (const FeatureMove& m : n.moves) stats_.advised += m.advisedBy != 0;
     sortMoves(n);

@@ -14,6 +14,7 @@
 #include "search/feature/feature_move.h"
 #include "search/feature/feature_options.h"
 #include "search/feature/feature_space.h"
+#include "search/feature/hotspots.h"
 #include "search/feature/packing_plan.h"
 #include "search/feature/position_features.h"
 #include "search/feature/rooms.h"
@@ -37,7 +38,8 @@ struct FeatureStats {
     int bestPacked = 0;                     // the most packing any node reached
     PlanVerdict plan = PlanVerdict::NoSink; // whether packing followed a plan
     int planSteps = 0;
-    int planNodes = 0; // nodes the planner made
+    int planNodes = 0;         // nodes the planner made
+    bool hotspotTable = false; // whether the hotspot table was made in time
 };
 
 // One box move of a solution: the box from `from` to `to`, the player ending in the area of `player`.
@@ -91,8 +93,9 @@ class FeatureSearch {
 
     void clearRun();
     bool setUpTable();
-    // Rooms and the packing plan of the run; without a plan, packing counts the boxes on goals.
-    void planPacking(const SearchPosition& start);
+    // What the features of the run stand on: rooms, the hotspot table and the packing plan (without
+    // one, packing counts the boxes on goals).
+    void prepareFeatures(const SearchPosition& start);
     std::int32_t makeRoot(const SearchPosition& start);
     // The node of the position loaded on board_ with player `player`, or -1.
     std::int32_t findNode(std::uint64_t key, int player);
@@ -156,6 +159,7 @@ class FeatureSearch {
     DeadlockTests deadlocks_;
     RoomMap rooms_;
     PackingPlanner planner_;
+    HotspotTable hotspots_;
     RegionMark before_; // the player's region in the node whose moves are weighed
     std::vector<FeatureStep> steps_;
     FeatureStats stats_;

@@ -53,11 +53,30 @@ PlanVerdict PackingPlanner::build(const Level& lv, const int* emptyBoard, const 
     rooms_ = &rooms;
     goals_.assign(goals, goals + boxCount);
     steps_.clear();
-    nodes_.clear();
+    nodesMade_ = 0;
     for (int c = 0; c < lv.cellCount; c++) board_[c] = emptyBoard[c] == Blocked ? Blocked : Free;
     goalDistance_ = distancesFrom(lv, board_.data(), goals_);
-    if (!chooseSink(boxes, boxCount)) return PlanVerdict::NoSink;
+    chooseBasin(boxes, boxCount);
+    // First the one sink nearest the widest basin's goal, where the boxes pass last; when that plan
+    // cannot take every box off, every room without goals drains (decided: the two in turn, as each
+    // solves levels the other does not).
+    bool anySink = false;
+    for (const bool everyRoom : {false, true}) {
+        if (!chooseSinks(everyRoom)) continue;
+        anySink = true;
+        const std::int32_t best = searchBackwards(control);
+        nodesMade_ += static_cast<int>(nodes_.size());
+        if (best >= 0) {
+            readForwards(best);
+            return PlanVerdict::Planned;
+        }
+    }
+    return anySink ? PlanVerdict::NoWayOut : PlanVerdict::NoSink;
+}
 
+// The backward search from the solved position: the node that took every box off, or -1.
+std::int32_t PackingPlanner::searchBackwards(const RunControl& control) {
+    nodes_.clear();
     keys_.assign(std::size_t{1} << 14, 0);
     makeRoots();
     // The round over cells of (boxes left, boxes on goals), each cell's best node expanded whole.
@@ -77,6 +96,7 @@ PlanVerdict PackingPlanner::build(const Level& lv, const int* emptyBoard, const 
         heap.push_back({n.weight, n.score, index});
         std::push_heap(heap.begin(), heap.end(), laterEntry);
     };
+    if (nodes_.empty()) return -1;
     std::int32_t best = 0;
     const auto better = [this](std::int32_t a, std::int32_t b) {
         const Node& x = nodes_[static_cast<std::size_t>(a)];
@@ -108,9 +128,7 @@ PlanVerdict PackingPlanner::build(const Level& lv, const int* emptyBoard, const 
         }
         if (!any) break; // nothing left to expand
     }
-    if (nodes_[static_cast<std::size_t>(best)].left > 0) return PlanVerdict::NoWayOut;
-    readForwards(best);
-    return PlanVerdict::Planned;
+    return nodes_.empty() || nodes_[static_cast<std::size_t>(best)].left > 0 ? -1 : best;
 }
 
 void PackingPlanner::basinOf(int goal, std::vector<std::uint8_t>& into) {
@@ -164,10 +182,9 @@ void PackingPlanner::loadGoals() {
     for (const int g : goals_) board_[g] = BoxOn;
 }
 
-// A sink is a room without goals in it (decided: any such room, not the one nearest the widest
-// basin's goal, so a goal area with several doors drains through each). The widest-fed basin is the
-// one the packing ends through: the cells outside it hold boxes the plan must bring in first.
-bool PackingPlanner::chooseSink(const int* boxes, int boxCount) {
+// The basin fed by the most of the start's boxes (ties: the wider, then the first goal) is the one
+// the packing ends through: the boxes outside it the plan must bring in first.
+void PackingPlanner::chooseBasin(const int* boxes, int boxCount) {
     std::vector<std::uint8_t> basin;
     int bestBoxes = -1;
     long bestSize = -1;
@@ -183,10 +200,38 @@ bool PackingPlanner::chooseSink(const int* boxes, int boxCount) {
             basin_ = basin;
         }
     }
-    sink_.assign(static_cast<std::size_t>(rooms_->roomCount()), 1);
+}
+
+// Sinks are rooms without goals: every such room, or only the one with a cell in the widest basin
+// nearest its goal (decided: nearest by the walk from that goal with the other goals walled). False
+// when there is none.
+bool PackingPlanner::chooseSinks(bool everyRoom) {
+    std::vector<std::uint8_t> free(static_cast<std::size_t>(rooms_->roomCount()), 1);
     for (const int g : goals_)
-        if (rooms_->roomOf(g) >= 0) sink_[static_cast<std::size_t>(rooms_->roomOf(g))] = 0;
-    return std::find(sink_.begin(), sink_.end(), 1) != sink_.end();
+        if (rooms_->roomOf(g) >= 0) free[static_cast<std::size_t>(rooms_->roomOf(g))] = 0;
+    sink_.assign(free.size(), 0);
+    if (everyRoom) {
+        sink_ = free;
+        return std::find(sink_.begin(), sink_.end(), 1) != sink_.end();
+    }
+    for (const int g : goals_)
+        if (g != lastGoal_) board_[g] = Blocked;
+    const std::vector<int> dist = distancesFrom(*lv_, board_.data(), {lastGoal_});
+    for (const int g : goals_) board_[g] = Free;
+    int nearest = -1, room = -1;
+    for (int c = 0; c < lv_->cellCount; c++) {
+        const int r = rooms_->roomOf(c);
+        if (r < 0 || free[static_cast<std::size_t>(r)] == 0 || basin_[static_cast<std::size_t>(c)] == 0)
+            continue;
+        const int d = dist[static_cast<std::size_t>(c)];
+        if (d >= 0 && (nearest < 0 || d < nearest)) {
+            nearest = d;
+            room = r;
+        }
+    }
+    if (room < 0) return false;
+    sink_[static_cast<std::size_t>(room)] = 1;
+    return true;
 }
 
 void PackingPlanner::loadNode(const Node& n) {

@@ -45,7 +45,7 @@ class PackingPlanner {
     // The basin the plan feeds from: the cells from which a box can still be pushed onto the goal
     // filled last, every other goal holding a box. 1 inside, 0 outside.
     const std::vector<std::uint8_t>& basin() const { return basin_; }
-    int nodesMade() const { return static_cast<int>(nodes_.size()); }
+    int nodesMade() const { return nodesMade_; }
 
   private:
     struct Node {
@@ -61,8 +61,9 @@ class PackingPlanner {
 
     // The cells a lone box on goal `goal` can be pulled to with every other goal holding a box.
     void basinOf(int goal, std::vector<std::uint8_t>& into);
-    // Picks the widest-fed basin and the sink rooms; false when there is no sink.
-    bool chooseSink(const int* boxes, int boxCount);
+    void chooseBasin(const int* boxes, int boxCount);
+    bool chooseSinks(bool everyRoom);
+    std::int32_t searchBackwards(const RunControl& control);
     bool inSink(int cell) const;
     void makeRoots();
     void loadGoals();
@@ -87,6 +88,7 @@ class PackingPlanner {
     std::vector<std::uint8_t> sink_; // per room: whether a box pulled into it leaves the board
     int lastGoal_ = -1;
     std::vector<Node> nodes_;
+    int nodesMade_ = 0;
     std::vector<std::uint64_t> keys_; // an open-addressed set of the keys of positions made
     std::vector<PlanStep> steps_;
     std::vector<MacroMove> pulls_;

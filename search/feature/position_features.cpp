@@ -9,6 +9,8 @@ void FeatureEvaluator::prepare(const Level& lv, const int* emptyBoard, const Fea
     lv_ = &lv;
     options_ = options;
     planned_ = false;
+    rooms_ = nullptr;
+    hotspots_ = nullptr;
     floor_.clear();
     for (int c = 0; c < lv.cellCount; c++)
         if (emptyBoard[c] != Blocked) floor_.push_back(c);
@@ -70,6 +72,8 @@ Features FeatureEvaluator::evaluate(const int* board, const std::int16_t* boxes,
         for (int d = 0; d < 4; d++)
             if (areaOf(boxes[i] + lv_->dirOffset[d]) == own) sides++;
     f.mobility = static_cast<std::uint16_t>(sides);
+    if (rooms_ != nullptr) f.roomLinks = featureByte(rooms_->brokenLinks(board));
+    if (hotspots_ != nullptr) f.hotspots = featureByte(hotspots_->count(*lv_, boxes, boxCount));
     return f;
 }
 

@@ -8,7 +8,9 @@
 
 #include "search/feature/feature_options.h"
 #include "search/feature/features.h"
+#include "search/feature/hotspots.h"
 #include "search/feature/packing_plan.h"
+#include "search/feature/rooms.h"
 #include "solver/board.h"
 
 namespace cw {
@@ -21,6 +23,9 @@ class FeatureEvaluator {
     // plan does not hold as out of plan; without a plan packing is the boxes on goals.
     void usePlan(const std::vector<PlanStep>& steps, const std::vector<std::uint8_t>& basin);
     void dropPlan() { planned_ = false; }
+    // Counts the room links boxes break and the hotspots, when their switches are on.
+    void useRooms(RoomMap* rooms) { rooms_ = rooms; }
+    void useHotspots(const HotspotTable* hotspots) { hotspots_ = hotspots; }
     bool planned() const { return planned_; }
 
     // The features of the position on `board` (boxes BoxOn) with the player's region holding
@@ -42,6 +47,8 @@ class FeatureEvaluator {
     FeatureOptions options_;
     std::vector<int> floor_; // the cells that are not walls, in cell order
     bool planned_ = false;
+    RoomMap* rooms_ = nullptr;
+    const HotspotTable* hotspots_ = nullptr;
     std::vector<PlanStep> plan_;
     std::vector<std::uint8_t> basin_;
     // After step k of the plan, bit c of held_[k * words_ + c / 64] says whether it holds cell c.

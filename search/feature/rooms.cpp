@@ -6,6 +6,7 @@
 namespace cw {
 
 void RoomMap::build(const Level& lv, const int* emptyBoard) {
+    lv_ = &lv;
     markBlocks(lv, emptyBoard);
     numberRooms(lv);
     findLinks(lv, emptyBoard);
@@ -91,6 +92,52 @@ void RoomMap::findLinks(const Level& lv, const int* emptyBoard) {
         }
     }
     std::sort(links_.begin(), links_.end());
+}
+
+// Rooms past the 64th are left out of the count: their links are never broken (a level of that many
+// rooms is beyond the collections'; the count only steers the search).
+int RoomMap::brokenLinks(const int* board) {
+    if (links_.empty()) return 0;
+    const int counted = std::min(roomCount_, 64);
+    touched_.assign(static_cast<std::size_t>(counted), 0);
+    const int* off = lv_->dirOffset.data();
+    for (int r = 0; r < counted; r++) {
+        for (const int start : cells_[static_cast<std::size_t>(r)]) {
+            if (board[start] != Free || stamp_[start] == generation_ + 1 + static_cast<std::uint32_t>(r))
+                continue;
+            const std::uint32_t g = generation_ + 1 + static_cast<std::uint32_t>(r);
+            int head = 0, tail = 0;
+            queue_[tail++] = start;
+            stamp_[start] = g;
+            while (head < tail) {
+                const int x = queue_[head++];
+                for (int d = 0; d < 4; d++) {
+                    const int n = x + off[d];
+                    if (board[n] != Free || stamp_[n] == g) continue;
+                    const int other = room_[n];
+                    if (other >= 0 && other != r) {
+                        if (other < 64) touched_[static_cast<std::size_t>(r)] |= std::uint64_t{1} << other;
+                        continue;
+                    }
+                    stamp_[n] = g;
+                    queue_[tail++] = n;
+                }
+            }
+        }
+    }
+    generation_ += static_cast<std::uint32_t>(counted) + 1;
+    if (generation_ > 0xF0000000u) {
+        stamp_.fill(0);
+        generation_ = 0;
+    }
+    int broken = 0;
+    for (const auto& [a, b] : links_) {
+        if (a >= 64 || b >= 64) continue;
+        const bool kept = (touched_[static_cast<std::size_t>(a)] >> b & 1) != 0 ||
+                          (touched_[static_cast<std::size_t>(b)] >> a & 1) != 0;
+        broken += kept ? 0 : 1;
+    }
+    return broken;
 }
 
 } // namespace cw

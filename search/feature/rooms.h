@@ -24,6 +24,12 @@ class RoomMap {
     // Pairs of linked rooms (a < b), each once.
     const std::vector<std::pair<int, int>>& links() const { return links_; }
 
+    // The links that boxes on `board` break: from every part of each room the boxes leave (decided:
+    // each part floods on its own), the player walks through the room and corridors without entering
+    // another room; a link is kept when some part of either room touches the other room's free floor,
+    // else it is broken. Each link counts once.
+    int brokenLinks(const int* board);
+
   private:
     void markBlocks(const Level& lv, const int* emptyBoard);
     void numberRooms(const Level& lv);
@@ -32,6 +38,11 @@ class RoomMap {
 
     std::array<int, MaxCells> room_{};
     std::array<int, MaxCells> parent_{}; // union-find over covered cells, -1 for uncovered
+    const Level* lv_ = nullptr;
+    std::vector<std::uint64_t> touched_;          // per room, the rooms its parts touch (64 at most)
+    std::array<std::uint32_t, MaxCells> stamp_{}; // flood stamps of brokenLinks
+    std::array<int, MaxCells> queue_{};
+    std::uint32_t generation_ = 0;
     std::vector<std::vector<int>> cells_;
     std::vector<std::pair<int, int>> links_;
     int roomCount_ = 0;
