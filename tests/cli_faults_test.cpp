@@ -21,7 +21,7 @@ using cwtest::runCli;
 
 const std::string oneBox = cwtest::rows({"#####", "#@$.#", "#####"});
 
-const std::string slowLevel = cwtest::slowLevel();
+const std::string endless = cwtest::endlessLevel();
 
 class CliFaults : public ::testing::Test {
   protected:
@@ -145,7 +145,7 @@ TEST_F(CliFaults, EveryLostOutputIsNamedAndMakesTheStatusNonZero) {
 }
 
 TEST_F(CliFaults, CtrlCEndsEveryCommandWith130Quickly) {
-    write("slow.txt", slowLevel);
+    write("slow.txt", endless);
     // A pipe that never ends keeps the command loading; the writer holds it open until the end.
     ASSERT_EQ(mkfifo(file("endless").c_str(), 0600), 0);
     std::thread holder([&] {
@@ -188,7 +188,7 @@ TEST_F(CliFaults, CtrlCEndsEveryCommandWith130Quickly) {
 }
 
 TEST_F(CliFaults, OneSecondLimitMeansOneSecond) {
-    write("slow.txt", slowLevel);
+    write("slow.txt", endless);
     const auto start = std::chrono::steady_clock::now();
     const CliResult r = runCli({"solve", file("slow.txt"), "-t", "1"});
     const auto took = std::chrono::steady_clock::now() - start;

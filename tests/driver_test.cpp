@@ -13,7 +13,7 @@ namespace {
 
 using cwtest::rows;
 
-const std::string slowLevel = cwtest::slowLevel();
+const std::string endless = cwtest::endlessLevel();
 
 // A row "#" + inner + "#" with the inner part `fill` repeated and `head` in front.
 std::string walled(const std::string& head, char fill, int inner) {
@@ -107,7 +107,7 @@ TEST_F(DriverTest, TwentySevenBoxesAreDeclinedByThreadTwoAndSolvedByThreadOne) {
 // The limit is measured in milliseconds from the run's start, not in whole clock seconds.
 TEST_F(DriverTest, OneSecondLimitEndsWithTimeoutAfterOneSecond) {
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(solve(slowLevel, 1), cw::Outcome::Timeout);
+    EXPECT_EQ(solve(endless, 1), cw::Outcome::Timeout);
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, std::chrono::milliseconds(900));
     EXPECT_LE(took, std::chrono::milliseconds(1300));
@@ -116,7 +116,7 @@ TEST_F(DriverTest, OneSecondLimitEndsWithTimeoutAfterOneSecond) {
 }
 
 TEST_F(DriverTest, CancelEndsWithCancelAndCountsNothing) {
-    cwtest::load(engine->levelToLoad(), slowLevel);
+    cwtest::load(engine->levelToLoad(), endless);
     engine->setTimeLimit(60);
     std::thread canceller([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
