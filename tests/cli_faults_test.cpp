@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -144,42 +145,45 @@ TEST_F(CliFaults, EveryLostOutputIsNamedAndMakesTheStatusNonZero) {
     }
 }
 
+// Each case waits until the program has taken SIGINT for its own handling, then for the case's
+// moment, so a slow start never meets the default action.
 TEST_F(CliFaults, CtrlCEndsEveryCommandWith130Quickly) {
-    write("slow.txt", endless);
-    // A pipe that never ends keeps the command loading; the writer holds it open until the end.
-    ASSERT_EQ(mkfifo(file("endless").c_str(), 0600), 0);
+    write("endless.txt", endless);
+    // A pipe that never ends keeps the command loading; the writer holds it open until the cases end.
+    ASSERT_EQ(mkfifo(file("endless-pipe").c_str(), 0600), 0);
+    std::atomic<bool> casesDone{false};
     std::thread holder([&] {
-        std::ofstream out(file("endless"));
+        std::ofstream out(file("endless-pipe"));
         out << "; a title and nothing more\n" << std::flush;
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+        while (!casesDone.load() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
     });
     struct Case {
         const char* when;
         std::vector<std::string> args;
         std::string in;
-        int afterMs; // 0: "at start", as soon as the program has taken the signal for its own
+        int afterMs; // how long after the program took the signal for its own
     };
     const std::vector<Case> cases = {
-        {"solve at start", {"solve", file("slow.txt"), "-t", "60"}, "/dev/null", 0},
-        {"solve loading", {"solve", "-"}, file("endless"), 300},
-        {"solve mid-run", {"solve", file("slow.txt"), "-t", "60"}, "/dev/null", 700},
-        {"batch at start", {"batch", file("slow.txt"), "-t", "60", "-o", file("r1.txt")}, "/dev/null", 0},
-        {"batch mid-run", {"batch", file("slow.txt"), "-t", "60", "-o", file("r2.txt")}, "/dev/null", 700},
+        {"solve at start", {"solve", file("endless.txt"), "-t", "60"}, "/dev/null", 0},
+        {"solve loading", {"solve", "-"}, file("endless-pipe"), 300},
+        {"solve mid-run", {"solve", file("endless.txt"), "-t", "60"}, "/dev/null", 700},
+        {"batch at start", {"batch", file("endless.txt"), "-t", "60", "-o", file("r1.txt")}, "/dev/null", 0},
+        {"batch mid-run", {"batch", file("endless.txt"), "-t", "60", "-o", file("r2.txt")}, "/dev/null", 700},
     };
     for (const Case& c : cases) {
         cwtest::CliProcess process(c.args, c.in, file("out"), file("err"));
-        // A sanitizer build may take longer than any fixed delay to reach main under load.
-        if (c.afterMs == 0)
-            EXPECT_TRUE(process.waitInterruptTaken(10'000)) << c.when;
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(c.afterMs));
+        EXPECT_TRUE(process.waitInterruptTaken(60'000)) << c.when;
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.afterMs));
         const auto sent = std::chrono::steady_clock::now();
         process.interrupt();
-        EXPECT_EQ(process.wait(10'000), 130) << c.when << ": " << cwtest::readFile(file("err"));
+        EXPECT_EQ(process.wait(60'000), 130) << c.when << ": " << cwtest::readFile(file("err"));
         const auto took = std::chrono::steady_clock::now() - sent;
-        // A sanitizer build starts and ends its processes far more slowly.
-        EXPECT_LT(took, std::chrono::milliseconds(cwtest::Sanitized ? 3000 : 1000)) << c.when;
+        EXPECT_LT(took, std::chrono::seconds(1) + cwtest::ClockSlack) << c.when;
+        EXPECT_EQ(cwtest::readFile(file("out")).find("Solved"), std::string::npos) << c.when;
     }
+    casesDone.store(true);
     holder.join();
     // A batch cancelled mid-run still ends its result file with the cancel line and the summary.
     const std::string result = cwtest::readFile(file("r2.txt"));
@@ -187,16 +191,17 @@ TEST_F(CliFaults, CtrlCEndsEveryCommandWith130Quickly) {
     EXPECT_NE(result.find("# Solved:"), std::string::npos) << result;
 }
 
+// The limit is measured from the run's start: never less than a second, and the process's own start
+// and end come on top.
 TEST_F(CliFaults, OneSecondLimitMeansOneSecond) {
-    write("slow.txt", endless);
+    write("endless.txt", endless);
     const auto start = std::chrono::steady_clock::now();
-    const CliResult r = runCli({"solve", file("slow.txt"), "-t", "1"});
+    const CliResult r = runCli({"solve", file("endless.txt"), "-t", "1"});
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "Failed (Timeout)\n");
     EXPECT_GE(took, std::chrono::milliseconds(900));
-    // The process's own start and end come on top of the limit; a sanitizer build's take longer.
-    EXPECT_LE(took, std::chrono::milliseconds(cwtest::Sanitized ? 2000 : 1300));
+    EXPECT_LE(took, std::chrono::seconds(1) + cwtest::ClockSlack);
 }
 
 TEST_F(CliFaults, LongStandardInputNeedsNoSettingsFolder) {

@@ -104,13 +104,15 @@ TEST_F(DriverTest, TwentySevenBoxesAreDeclinedByThreadTwoAndSolvedByThreadOne) {
     EXPECT_EQ(engine->control().solvedCount.load(), 1);
 }
 
-// The limit is measured in milliseconds from the run's start, not in whole clock seconds.
+// The limit is measured in milliseconds from the run's start, not in whole clock seconds: the run
+// never ends before it, and ends soon after it (the driver polls every 100 ms; a loaded machine may
+// keep a thread waiting for a core for a while).
 TEST_F(DriverTest, OneSecondLimitEndsWithTimeoutAfterOneSecond) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(solve(endless, 1), cw::Outcome::Timeout);
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, std::chrono::milliseconds(900));
-    EXPECT_LE(took, std::chrono::milliseconds(1300));
+    EXPECT_LE(took, std::chrono::seconds(1) + cwtest::ClockSlack);
     EXPECT_EQ(engine->control().stopRequest.load(), cw::StopRequest::None);
     EXPECT_EQ(engine->control().failedCount.load(), 1);
 }
@@ -125,7 +127,7 @@ TEST_F(DriverTest, CancelEndsWithCancelAndCountsNothing) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(engine->solveLevel(), cw::Outcome::Cancel);
     canceller.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300) + cwtest::ClockSlack);
     EXPECT_EQ(counted(), 0);
     EXPECT_EQ(engine->control().threadTwoResult.load(), cw::Outcome::Timeout);
 }
