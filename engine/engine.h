@@ -91,6 +91,10 @@ class Engine {
     Trace trace_;
     RunControl control_;
     SolverChoice solverChoice_ = SolverChoice::Both;
+    // A test hook, off (-1) unless a test sets it through EngineProbe: the letter at this index of a
+    // found move string has its case turned before the replay check, which the string then fails
+    // (a walk becomes a push of no box, a push a walk into a box).
+    int spoiledLetter_ = -1;
     SearchPosition startPos_; // the run's start, prepared once by the driver; each thread copies it
     ThreadTwoCopies two_;
     GoalRooms rooms_;

@@ -151,4 +151,45 @@ TEST_F(DriverTest, SolvedRunIsReplayCheckedAndARepeatRunGivesTheSameString) {
     }
 }
 
+// The replay check's failure on real runs of each thread: a found string with one letter spoiled, and
+// a string cut at a letter limit below its length, end TraceMiss and count as failed; the cut one says
+// so, and its counts still describe the whole solution. With the hooks off the same run is solved.
+TEST_F(DriverTest, AFoundStringThatFailsItsReplayEndsTraceMiss) {
+    const std::string text = rows({"#######", "#     #", "# $@$ #", "#.   .#", "#######"});
+    struct Case {
+        const char* what;
+        int spoiled, limit;
+    };
+    const Case cases[] = {
+        {"first letter spoiled", 0, cw::MaxTraceLetters},
+        {"fifth letter spoiled", 4, cw::MaxTraceLetters},
+        {"cut after three letters", -1, 3},
+    };
+    for (cw::SolverChoice choice : {cw::SolverChoice::One, cw::SolverChoice::Two}) {
+        engine->setSolverChoice(choice);
+        ASSERT_EQ(solve(text), cw::Outcome::Solved);
+        const std::string whole(engine->trace().text());
+        ASSERT_EQ(cwtest::replayFault(text, whole), "");
+        ASSERT_GT(whole.size(), 5u);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            cw::EngineProbe::spoiledLetter(*engine) = c.spoiled;
+            cw::EngineProbe::trace(*engine).letterLimit = c.limit;
+            const int failed = engine->control().failedCount.load();
+            EXPECT_EQ(solve(text), cw::Outcome::TraceMiss);
+            EXPECT_EQ(engine->control().runResult.load(), cw::Outcome::TraceMiss);
+            EXPECT_EQ(engine->control().failedCount.load(), failed + 1);
+            const cw::Trace& t = engine->trace();
+            EXPECT_NE(cwtest::replayFault(text, t.text()), "") << t.text();
+            EXPECT_EQ(t.traceOver, c.limit < cw::MaxTraceLetters ? 1 : 0);
+            EXPECT_EQ(t.text().size(), c.limit < cw::MaxTraceLetters ? 3u : whole.size());
+            EXPECT_EQ(t.moveCount, static_cast<int>(whole.size()));
+            cw::EngineProbe::spoiledLetter(*engine) = -1;
+            cw::EngineProbe::trace(*engine).letterLimit = cw::MaxTraceLetters;
+        }
+        EXPECT_EQ(solve(text), cw::Outcome::Solved);
+        EXPECT_EQ(engine->trace().text(), whole);
+    }
+}
+
 } // namespace
