@@ -59,10 +59,13 @@ TEST_F(CliFaults, ALevelOutOfReachIsNeverSolvedUnderAnotherNumber) {
         const CliResult r = runCli(c.args);
         EXPECT_EQ(r.status, c.status) << c.args[0] << " " << c.args.back() << "\n" << r.err;
         EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
-        if (c.status == 0)
-            EXPECT_EQ(r.out.substr(0, 7), "Solved\n");
-        else
+        if (c.status == 0) {
+            const cwtest::Replayed replayed = cwtest::replayWritten(oneBox, r.out);
+            EXPECT_EQ(replayed.solutions, 1) << r.out;
+            EXPECT_EQ(replayed.faults, "") << r.out;
+        } else {
             EXPECT_EQ(r.out.find("Solved"), std::string::npos);
+        }
     }
     EXPECT_FALSE(fs::exists(file("from50.txt")));
     // The batch over the whole range wrote the levels it reached, under their own numbers, and no other.
@@ -214,7 +217,9 @@ TEST_F(CliFaults, LongStandardInputNeedsNoSettingsFolder) {
                                           "HOME=" + file("plain-file")};
     const CliResult r = runCli({"solve", "-", "-l", "1000"}, file("many.txt"), env);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out.substr(0, 7), "Solved\n");
+    const cwtest::Replayed replayed = cwtest::replayWritten(many, r.out, 1000);
+    EXPECT_EQ(replayed.solutions, 1) << r.out;
+    EXPECT_EQ(replayed.faults, "") << r.out;
     const CliResult listed = runCli({"list", "-"}, file("many.txt"), env);
     EXPECT_NE(listed.out.find("1000 [ 5* 3(  1)] Ready\n"), std::string::npos);
     EXPECT_EQ(fs::file_size(file("plain-file")), 0u);

@@ -68,6 +68,10 @@ TEST(CliRobust, ABatchKilledMidwayLeavesWholeLines) {
                            "1moves    1pushes\n\t\t[a-zA-Z]+\n){4}");
     EXPECT_TRUE(std::regex_match(result, whole)) << result;
     EXPECT_EQ(std::count(stats.begin(), stats.end(), '\n'), 5) << stats;
+    // Each move line written is the whole solution of its level.
+    const cwtest::Replayed replayed = cwtest::replayWritten(set, result);
+    EXPECT_EQ(replayed.solutions, 4) << result;
+    EXPECT_EQ(replayed.faults, "") << result;
 }
 
 } // namespace
