@@ -48,7 +48,8 @@ std::vector<std::string> symmetry(const std::vector<std::string>& lines, int k);
 // The levels of a text as a level set finds them, read apart from the engine's parser: lines end at
 // LF, CR or vertical tab (CR LF is one break unless the text holds a vertical tab); a map line holds a
 // '#' and nothing but "-_ .$*@+#"; a run of map lines is a level when it has at least three rows and
-// columns, exactly one player, a box and a goal. Each level is its map lines as written, ended by LF.
+// columns, exactly one player, a box and a goal. The text ends at its first NUL. Each level is its
+// map lines as written, ended by LF.
 std::vector<std::string> levelsOf(const std::string& text);
 
 // The n-th level (from 1) of a text of several, as levelsOf reads them; empty when there is none.
@@ -90,8 +91,9 @@ Replayed replayWritten(const std::string& setText, const std::string& written, i
 // a player in its nook, and it enters the door cell only from the room below, leaving the player
 // outside; each nook is reached otherwise only through the other row's goal (one passage leads from
 // each goal over the rows to the other row's nook). Whichever goal is filled first closes the only
-// way to the other's nook. Every analysis of one box alone finds both goals open, so no test before
-// the search refuses it, and no search ends within minutes.
+// way to the other's nook. Every analysis of one box alone finds both goals open, so no check before
+// the search refuses it, and the search goes on until its stop (runs of 20 s, each thread alone and
+// both together, all ended by their limit).
 std::string endlessLevel();
 
 // Parses the text in full into the level and returns the verdict.

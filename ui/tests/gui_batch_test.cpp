@@ -92,6 +92,8 @@ TEST(WindowBatch, WritesTheSameResultFileAsTheCommandLine) {
     // The last level's solution stays, with the viewer at its start.
     EXPECT_EQ(window.levelSet().levelNumber(), 5);
     EXPECT_GT(window.engine().trace().length, 0);
+    EXPECT_EQ(cwtest::replayFault(cwtest::nthLevel(cw::sampleSetText(), 5), window.engine().trace().text()),
+              "");
     EXPECT_EQ(window.boardView().moveIndex(), 0);
 
     button(window, 1042)->click();
@@ -133,6 +135,9 @@ TEST(WindowBatch, CancelWritesTheCancelLineAndTheCanceledBox) {
     const QString text = readAll(path);
     EXPECT_TRUE(text.contains(QStringLiteral("->Cancel\n"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("# Solved:"))) << text.toStdString();
+    // A level solved before the cancel came keeps its move string, which must solve it.
+    EXPECT_EQ(cwtest::replayWritten(cw::sampleSetText(), text.toStdString()).faults, "")
+        << text.toStdString();
     EXPECT_EQ(cwuitest::flags(window.enableTable()).back(), '1');
     EXPECT_TRUE(button(window, 1001)->isEnabled());
 }
