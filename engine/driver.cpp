@@ -59,6 +59,10 @@ Outcome Engine::solveLevel() {
         control_.stopRequest.store(StopRequest::None);
         control_.runSeconds.store(control_.elapsedSeconds());
     }
+    if (result == Outcome::Solved && spoiledLetter_ >= 0 && spoiledLetter_ < trace_.length) {
+        char& letter = trace_.solutionText[static_cast<std::size_t>(spoiledLetter_)];
+        letter = static_cast<char>(letter ^ 0x20);
+    }
     if (result == Outcome::Solved && !replayCheck(level_, trace_.text())) result = Outcome::TraceMiss;
     control_.runResult.store(result);
     countOutcome(result);

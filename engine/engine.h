@@ -96,6 +96,10 @@ class Engine {
     RunControl control_;
     SolverChoice solverChoice_ = SolverChoice::Both;
     FeatureOptions featureOptions_;
+    // A test hook, off (-1) unless a test sets it through EngineProbe: the letter at this index of a
+    // found move string has its case turned before the replay check, which the string then fails
+    // (a walk becomes a push of no box, a push a walk into a box).
+    int spoiledLetter_ = -1;
     SearchPosition startPos_; // the run's start, prepared once by the driver; each thread copies it
     ThreadTwoCopies two_;
     GoalRooms rooms_;

@@ -33,6 +33,8 @@ class EngineProbe {
     static ThreadOneSearch& threadOne(Engine& e) { return *e.threadOne_; }
     static bool packingPathChosen(const Engine& e) { return e.packingPathChosen(); }
     static FeatureSearch& feature(Engine& e) { return *e.feature_; }
+    // The test hook that spoils one letter of a found string before the replay check (-1: off).
+    static int& spoiledLetter(Engine& e) { return e.spoiledLetter_; }
     // A thread-two solver of its own on the engine's tables.
     static std::unique_ptr<TwoSolver> twoSolver(Engine& e) {
         return std::make_unique<TwoSolver>(e.level_, e.two_, e.control_, e.stores_);

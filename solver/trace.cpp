@@ -31,7 +31,7 @@ void Trace::reset(const Level& lv) {
 }
 
 void Trace::appendLetter(char letter) {
-    if (length >= MaxTraceLetters) {
+    if (length >= letterLimit) {
         traceOver = 1;
         return;
     }

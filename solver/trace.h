@@ -37,6 +37,9 @@ class Trace {
     std::array<char, MaxTraceLetters + 1> solutionText{};
     int length = 0;
     int traceOver = 0;
+    // Letters the string may hold: MaxTraceLetters, lowered only by tests that reach the overflow on a
+    // short solution.
+    int letterLimit = MaxTraceLetters;
     int moveCount = 0; // go on counting past the letter limit
     int pushCount = 0;
     Board traceBoard{};

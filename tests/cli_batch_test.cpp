@@ -100,6 +100,9 @@ TEST_F(CliBatchTest, WritesResultFileAndStatistics) {
                           "2,5,3,1,8,Solved,\\d+,0,0,0,0,0,,,,0,\n"
                           "3,5,4,1,7,Skiped Impossible,\\d+,0,0,0,0,0,,,,0,\n");
     EXPECT_TRUE(std::regex_match(csv, rows)) << csv;
+    const cwtest::Replayed replayed = cwtest::replayWritten(cwtest::readFile(levels_), text);
+    EXPECT_EQ(replayed.solutions, 1);
+    EXPECT_EQ(replayed.faults, "");
 }
 
 // --solver picks the searching thread; the statistics say which one solved (1 thread one, 3 thread
@@ -109,10 +112,15 @@ TEST_F(CliBatchTest, SolverOptionPicksTheSearchingThread) {
     std::ofstream(two) << cwtest::rows({"#######", "#@    #", "# $ $ #", "# . . #", "#######"}) << "\n"
                        << cwtest::rows({"#######", "#     #", "# $@$ #", "#.   .#", "#######"});
     const auto stats = dir_.path() / "stats.csv";
+    const auto result = dir_.path() / "result.txt";
     for (const auto& [word, by] : {std::pair{"one", ",1,"}, std::pair{"two", ",3,"}}) {
-        const Ran ran = runCli("batch " + two.string() + " --solver " + word +
-                               " -t 20 -o /dev/null --stats " + stats.string());
+        const Ran ran = runCli("batch " + two.string() + " --solver " + word + " -t 20 --trace -o " +
+                               result.string() + " --stats " + stats.string());
         ASSERT_EQ(ran.status, 0) << word;
+        const cwtest::Replayed replayed =
+            cwtest::replayWritten(cwtest::readFile(two), cwtest::readFile(result));
+        EXPECT_EQ(replayed.solutions, 2) << word;
+        EXPECT_EQ(replayed.faults, "") << word;
         const std::string csv = cwtest::readFile(stats);
         for (const char* row : {"\n1,", "\n2,"}) {
             const std::size_t at = csv.find(row);
@@ -125,7 +133,9 @@ TEST_F(CliBatchTest, SolverOptionPicksTheSearchingThread) {
     EXPECT_EQ(runCli("batch " + two.string() + " --solver three -o /dev/null").status, 2);
     const Ran solved = runCli("solve " + two.string() + " -l 2 --solver one -t 20");
     EXPECT_EQ(solved.status, 0);
-    EXPECT_EQ(solved.out.rfind("Solved\n", 0), 0u) << solved.out;
+    const cwtest::Replayed replayed = cwtest::replayWritten(cwtest::readFile(two), solved.out, 2);
+    EXPECT_EQ(replayed.solutions, 1) << solved.out;
+    EXPECT_EQ(replayed.faults, "") << solved.out;
     EXPECT_EQ(runCli("solve " + two.string() + " --solver").status, 2);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -21,7 +22,7 @@ using cwtest::runCli;
 
 const std::string oneBox = cwtest::rows({"#####", "#@$.#", "#####"});
 
-const std::string slowLevel = cwtest::slowLevel();
+const std::string endless = cwtest::endlessLevel();
 
 class CliFaults : public ::testing::Test {
   protected:
@@ -58,10 +59,13 @@ TEST_F(CliFaults, ALevelOutOfReachIsNeverSolvedUnderAnotherNumber) {
         const CliResult r = runCli(c.args);
         EXPECT_EQ(r.status, c.status) << c.args[0] << " " << c.args.back() << "\n" << r.err;
         EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
-        if (c.status == 0)
-            EXPECT_EQ(r.out.substr(0, 7), "Solved\n");
-        else
+        if (c.status == 0) {
+            const cwtest::Replayed replayed = cwtest::replayWritten(oneBox, r.out);
+            EXPECT_EQ(replayed.solutions, 1) << r.out;
+            EXPECT_EQ(replayed.faults, "") << r.out;
+        } else {
             EXPECT_EQ(r.out.find("Solved"), std::string::npos);
+        }
     }
     EXPECT_FALSE(fs::exists(file("from50.txt")));
     // The batch over the whole range wrote the levels it reached, under their own numbers, and no other.
@@ -145,42 +149,45 @@ TEST_F(CliFaults, EveryLostOutputIsNamedAndMakesTheStatusNonZero) {
     }
 }
 
+// Each case waits until the program has taken SIGINT for its own handling, then for the case's
+// moment, so a slow start never meets the default action.
 TEST_F(CliFaults, CtrlCEndsEveryCommandWith130Quickly) {
-    write("slow.txt", slowLevel);
-    // A pipe that never ends keeps the command loading; the writer holds it open until the end.
-    ASSERT_EQ(mkfifo(file("endless").c_str(), 0600), 0);
+    write("endless.txt", endless);
+    // A pipe that never ends keeps the command loading; the writer holds it open until the cases end.
+    ASSERT_EQ(mkfifo(file("endless-pipe").c_str(), 0600), 0);
+    std::atomic<bool> casesDone{false};
     std::thread holder([&] {
-        std::ofstream out(file("endless"));
+        std::ofstream out(file("endless-pipe"));
         out << "; a title and nothing more\n" << std::flush;
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+        while (!casesDone.load() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
     });
     struct Case {
         const char* when;
         std::vector<std::string> args;
         std::string in;
-        int afterMs; // 0: "at start", as soon as the program has taken the signal for its own
+        int afterMs; // how long after the program took the signal for its own
     };
     const std::vector<Case> cases = {
-        {"solve at start", {"solve", file("slow.txt"), "-t", "60"}, "/dev/null", 0},
-        {"solve loading", {"solve", "-"}, file("endless"), 300},
-        {"solve mid-run", {"solve", file("slow.txt"), "-t", "60"}, "/dev/null", 700},
-        {"batch at start", {"batch", file("slow.txt"), "-t", "60", "-o", file("r1.txt")}, "/dev/null", 0},
-        {"batch mid-run", {"batch", file("slow.txt"), "-t", "60", "-o", file("r2.txt")}, "/dev/null", 700},
+        {"solve at start", {"solve", file("endless.txt"), "-t", "60"}, "/dev/null", 0},
+        {"solve loading", {"solve", "-"}, file("endless-pipe"), 300},
+        {"solve mid-run", {"solve", file("endless.txt"), "-t", "60"}, "/dev/null", 700},
+        {"batch at start", {"batch", file("endless.txt"), "-t", "60", "-o", file("r1.txt")}, "/dev/null", 0},
+        {"batch mid-run", {"batch", file("endless.txt"), "-t", "60", "-o", file("r2.txt")}, "/dev/null", 700},
     };
     for (const Case& c : cases) {
         cwtest::CliProcess process(c.args, c.in, file("out"), file("err"));
-        // A sanitizer build may take longer than any fixed delay to reach main under load.
-        if (c.afterMs == 0)
-            EXPECT_TRUE(process.waitInterruptTaken(10'000)) << c.when;
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(c.afterMs));
+        EXPECT_TRUE(process.waitInterruptTaken(60'000)) << c.when;
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.afterMs));
         const auto sent = std::chrono::steady_clock::now();
         process.interrupt();
-        EXPECT_EQ(process.wait(10'000), 130) << c.when << ": " << cwtest::readFile(file("err"));
+        EXPECT_EQ(process.wait(60'000), 130) << c.when << ": " << cwtest::readFile(file("err"));
         const auto took = std::chrono::steady_clock::now() - sent;
-        // A sanitizer build starts and ends its processes far more slowly.
-        EXPECT_LT(took, std::chrono::milliseconds(cwtest::Sanitized ? 3000 : 1000)) << c.when;
+        EXPECT_LT(took, std::chrono::seconds(1) + cwtest::ClockSlack) << c.when;
+        EXPECT_EQ(cwtest::readFile(file("out")).find("Solved"), std::string::npos) << c.when;
     }
+    casesDone.store(true);
     holder.join();
     // A batch cancelled mid-run still ends its result file with the cancel line and the summary.
     const std::string result = cwtest::readFile(file("r2.txt"));
@@ -188,16 +195,17 @@ TEST_F(CliFaults, CtrlCEndsEveryCommandWith130Quickly) {
     EXPECT_NE(result.find("# Solved:"), std::string::npos) << result;
 }
 
+// The limit is measured from the run's start: never less than a second, and the process's own start
+// and end come on top.
 TEST_F(CliFaults, OneSecondLimitMeansOneSecond) {
-    write("slow.txt", slowLevel);
+    write("endless.txt", endless);
     const auto start = std::chrono::steady_clock::now();
-    const CliResult r = runCli({"solve", file("slow.txt"), "-t", "1"});
+    const CliResult r = runCli({"solve", file("endless.txt"), "-t", "1"});
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "Failed (Timeout)\n");
     EXPECT_GE(took, std::chrono::milliseconds(900));
-    // The process's own start and end come on top of the limit; a sanitizer build's take longer.
-    EXPECT_LE(took, std::chrono::milliseconds(cwtest::Sanitized ? 2000 : 1300));
+    EXPECT_LE(took, std::chrono::seconds(1) + cwtest::ClockSlack);
 }
 
 TEST_F(CliFaults, LongStandardInputNeedsNoSettingsFolder) {
@@ -210,7 +218,9 @@ TEST_F(CliFaults, LongStandardInputNeedsNoSettingsFolder) {
                                           "HOME=" + file("plain-file")};
     const CliResult r = runCli({"solve", "-", "-l", "1000"}, file("many.txt"), env);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out.substr(0, 7), "Solved\n");
+    const cwtest::Replayed replayed = cwtest::replayWritten(many, r.out, 1000);
+    EXPECT_EQ(replayed.solutions, 1) << r.out;
+    EXPECT_EQ(replayed.faults, "") << r.out;
     const CliResult listed = runCli({"list", "-"}, file("many.txt"), env);
     EXPECT_NE(listed.out.find("1000 [ 5* 3(  1)] Ready\t\n"), std::string::npos);
     EXPECT_EQ(fs::file_size(file("plain-file")), 0u);

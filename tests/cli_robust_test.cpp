@@ -45,12 +45,12 @@ TEST(CliRobust, ABatchKilledMidwayLeavesWholeLines) {
     const cwtest::ScratchDir dir;
     std::string set;
     for (int i = 0; i < 4; i++) set += oneBox + "\n";
-    set += cwtest::slowLevel();
+    set += cwtest::endlessLevel();
     std::ofstream(dir.file("set.txt")) << set;
     cwtest::CliProcess batch({"batch", dir.file("set.txt"), "-t", "60", "--trace", "-o", dir.file("r.txt"),
                               "--stats", dir.file("s.csv")},
                              "/dev/null", dir.file("out"), dir.file("err"));
-    // Wait until the four quick levels are written, then kill it while it solves the slow one.
+    // Wait until the four quick levels are written, then kill it while it runs the endless one.
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (cwtest::readFile(dir.file("s.csv")).find("\n4,") == std::string::npos &&
            std::chrono::steady_clock::now() < until)
@@ -68,6 +68,10 @@ TEST(CliRobust, ABatchKilledMidwayLeavesWholeLines) {
                            "1moves    1pushes\n\t\t[a-zA-Z]+\n){4}");
     EXPECT_TRUE(std::regex_match(result, whole)) << result;
     EXPECT_EQ(std::count(stats.begin(), stats.end(), '\n'), 5) << stats;
+    // Each move line written is the whole solution of its level.
+    const cwtest::Replayed replayed = cwtest::replayWritten(set, result);
+    EXPECT_EQ(replayed.solutions, 4) << result;
+    EXPECT_EQ(replayed.faults, "") << result;
 }
 
 } // namespace

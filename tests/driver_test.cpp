@@ -13,7 +13,7 @@ namespace {
 
 using cwtest::rows;
 
-const std::string slowLevel = cwtest::slowLevel();
+const std::string endless = cwtest::endlessLevel();
 
 // A row "#" + inner + "#" with the inner part `fill` repeated and `head` in front.
 std::string walled(const std::string& head, char fill, int inner) {
@@ -104,19 +104,21 @@ TEST_F(DriverTest, TwentySevenBoxesAreDeclinedByThreadTwoAndSolvedByThreadOne) {
     EXPECT_EQ(engine->control().solvedCount.load(), 1);
 }
 
-// The limit is measured in milliseconds from the run's start, not in whole clock seconds.
+// The limit is measured in milliseconds from the run's start, not in whole clock seconds: the run
+// never ends before it, and ends soon after it (the driver polls every 100 ms; a loaded machine may
+// keep a thread waiting for a core for a while).
 TEST_F(DriverTest, OneSecondLimitEndsWithTimeoutAfterOneSecond) {
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(solve(slowLevel, 1), cw::Outcome::Timeout);
+    EXPECT_EQ(solve(endless, 1), cw::Outcome::Timeout);
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, std::chrono::milliseconds(900));
-    EXPECT_LE(took, std::chrono::milliseconds(1300));
+    EXPECT_LE(took, std::chrono::seconds(1) + cwtest::ClockSlack);
     EXPECT_EQ(engine->control().stopRequest.load(), cw::StopRequest::None);
     EXPECT_EQ(engine->control().failedCount.load(), 1);
 }
 
 TEST_F(DriverTest, CancelEndsWithCancelAndCountsNothing) {
-    cwtest::load(engine->levelToLoad(), slowLevel);
+    cwtest::load(engine->levelToLoad(), endless);
     engine->setTimeLimit(60);
     std::thread canceller([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -125,7 +127,7 @@ TEST_F(DriverTest, CancelEndsWithCancelAndCountsNothing) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(engine->solveLevel(), cw::Outcome::Cancel);
     canceller.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300) + cwtest::ClockSlack);
     EXPECT_EQ(counted(), 0);
     EXPECT_EQ(engine->control().threadTwoResult.load(), cw::Outcome::Timeout);
 }
@@ -146,6 +148,47 @@ TEST_F(DriverTest, SolvedRunIsReplayCheckedAndARepeatRunGivesTheSameString) {
         ASSERT_EQ(engine->solveLevel(), cw::Outcome::Solved);
         EXPECT_EQ(engine->trace().text(), first);
         EXPECT_EQ(engine->control().solvedCount.load(), before + 2);
+    }
+}
+
+// The replay check's failure on real runs of each thread: a found string with one letter spoiled, and
+// a string cut at a letter limit below its length, end TraceMiss and count as failed; the cut one says
+// so, and its counts still describe the whole solution. With the hooks off the same run is solved.
+TEST_F(DriverTest, AFoundStringThatFailsItsReplayEndsTraceMiss) {
+    const std::string text = rows({"#######", "#     #", "# $@$ #", "#.   .#", "#######"});
+    struct Case {
+        const char* what;
+        int spoiled, limit;
+    };
+    const Case cases[] = {
+        {"first letter spoiled", 0, cw::MaxTraceLetters},
+        {"fifth letter spoiled", 4, cw::MaxTraceLetters},
+        {"cut after three letters", -1, 3},
+    };
+    for (cw::SolverChoice choice : {cw::SolverChoice::One, cw::SolverChoice::Two}) {
+        engine->setSolverChoice(choice);
+        ASSERT_EQ(solve(text), cw::Outcome::Solved);
+        const std::string whole(engine->trace().text());
+        ASSERT_EQ(cwtest::replayFault(text, whole), "");
+        ASSERT_GT(whole.size(), 5u);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            cw::EngineProbe::spoiledLetter(*engine) = c.spoiled;
+            cw::EngineProbe::trace(*engine).letterLimit = c.limit;
+            const int failed = engine->control().failedCount.load();
+            EXPECT_EQ(solve(text), cw::Outcome::TraceMiss);
+            EXPECT_EQ(engine->control().runResult.load(), cw::Outcome::TraceMiss);
+            EXPECT_EQ(engine->control().failedCount.load(), failed + 1);
+            const cw::Trace& t = engine->trace();
+            EXPECT_NE(cwtest::replayFault(text, t.text()), "") << t.text();
+            EXPECT_EQ(t.traceOver, c.limit < cw::MaxTraceLetters ? 1 : 0);
+            EXPECT_EQ(t.text().size(), c.limit < cw::MaxTraceLetters ? 3u : whole.size());
+            EXPECT_EQ(t.moveCount, static_cast<int>(whole.size()));
+            cw::EngineProbe::spoiledLetter(*engine) = -1;
+            cw::EngineProbe::trace(*engine).letterLimit = cw::MaxTraceLetters;
+        }
+        EXPECT_EQ(solve(text), cw::Outcome::Solved);
+        EXPECT_EQ(engine->trace().text(), whole);
     }
 }
 

@@ -122,7 +122,9 @@ TEST(StartArea, TunnelMouthOnAGoalHasNoExit) {
 }
 
 // Unsolvable levels that the analysis lets through: with no tunnel the backward search is complete
-// and its dry queue proves the level impossible; with a tunnel its pulls were pruned, so it fails.
+// and its dry queue proves the level impossible; with a tunnel its pulls were pruned, so its dry
+// queue proves nothing and the run may end any way but "Impossible" (and, the level being
+// unsolvable, never "Solved").
 TEST(ImpossibleVerdict, OnlyACompleteBackwardSearchProvesIt) {
     auto engine = std::make_unique<cw::Engine>();
     const RunResult open = solve(
@@ -132,7 +134,8 @@ TEST(ImpossibleVerdict, OnlyACompleteBackwardSearchProvesIt) {
 
     const RunResult tunnel = solve(*engine, cwtest::rows({"########", "#  *  ##", "##$    #", "#  ### #",
                                                           "#   #  #", "#.   @##", "########"}));
-    EXPECT_EQ(tunnel.outcome, cw::Outcome::Failed);
+    EXPECT_NE(tunnel.outcome, cw::Outcome::Impossible);
+    EXPECT_NE(tunnel.outcome, cw::Outcome::Solved) << tunnel.replayFault;
 }
 
 } // namespace

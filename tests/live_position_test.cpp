@@ -62,7 +62,7 @@ TEST_P(LiveWhileSearching, TheSearchingThreadPublishesWholePositions) {
     engine.setSolverChoice(GetParam());
     ASSERT_TRUE(engine.storesReady());
     cw::LevelSet set(engine.levelToLoad(), std::string());
-    ASSERT_TRUE(set.loadPasted(cwtest::slowLevel()));
+    ASSERT_TRUE(set.loadPasted(cwtest::endlessLevel()));
     ASSERT_EQ(engine.level().levelStatus, cw::Outcome::Ready);
     engine.setTimeLimit(60);
     // The run's own tables are the solver's while it runs; the checks read a copy taken before.
@@ -80,7 +80,7 @@ TEST_P(LiveWhileSearching, TheSearchingThreadPublishesWholePositions) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         const cw::LiveSnapshot s = engine.control().newestLive();
         if (s.serial == 0) continue;
-        EXPECT_EQ(s.boxCount, 16);
+        EXPECT_EQ(s.boxCount, before->levelBoxCount); // every box of the level, on the board
         std::vector<int> key(s.boxes.begin(), s.boxes.begin() + s.boxCount);
         key.push_back(s.player);
         for (int i = 0; i < s.boxCount; i++) {

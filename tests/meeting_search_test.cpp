@@ -46,24 +46,20 @@ TEST_F(MeetingSearchTest, SetsUpForAtMostTwentyBoxes) {
     }
 }
 
-// Four pairs of expansions per call with few boxes or boxes crowding the cells they may rest on,
-// else two up to 12 boxes and one beyond.
+// Four pairs of expansions per call with few boxes (up to 8) or boxes crowding the cells they may rest
+// on (at least 300 per thousand), else two up to 12 boxes and one beyond. In these open rooms, with
+// the goals off the walls, a box may rest on every cell off the walls: (width - 2) x (height - 2).
+// In the room three high the goals line the bottom wall: a box rests on them and on the cells above
+// them, 13 + 13.
 TEST_F(MeetingSearchTest, StepsPerCallFollowBoxCountAndDensity) {
     struct Case {
-        int boxes, width, height, steps;
-        bool dense;
+        int boxes, width, height, restCells, steps;
     };
-    for (const Case& c : {Case{8, 24, 8, 4, false}, Case{9, 24, 8, 2, false}, Case{12, 24, 8, 2, false},
-                          Case{13, 24, 8, 1, false}, Case{13, 14, 3, 4, true}}) {
-        SCOPED_TRACE(c.boxes);
+    for (const Case& c :
+         {Case{8, 24, 8, 132, 4}, Case{9, 24, 8, 132, 2}, Case{12, 24, 8, 132, 2}, Case{13, 24, 8, 132, 1},
+          Case{13, 15, 5, 39, 4}, Case{13, 15, 6, 52, 1}, Case{13, 14, 3, 26, 4}}) {
+        SCOPED_TRACE(testing::Message() << c.boxes << " boxes on " << c.restCells << " cells");
         setUp(boxRow(c.boxes, c.width, c.height));
-        int restCells = 0;
-        for (int cell = 0; cell < engine->level().cellCount; cell++) {
-            const int code = pos().corridorCode[cell];
-            if (pos().pushMask[cell] != 0 && (code == 0 || (code != 2 && engine->level().goalMap[cell] == 0)))
-                restCells++;
-        }
-        ASSERT_EQ(static_cast<int>(c.boxes * 1000.0 / restCells + 0.5) >= 300, c.dense) << restCells;
         EXPECT_EQ(meet().meetStepsPerCall(), c.steps);
     }
 }

@@ -452,7 +452,8 @@ TEST_F(PackFixture, TheTailAppendsOneBoxMovePerEntry) {
     EXPECT_EQ(h.lastPlayer, right);
     EXPECT_EQ(pack().packPlanIndex, 2);
 
-    // The driver's trace turns both into pushes that the replay accepts up to the final position.
+    // The driver's trace turns both into walks and pushes: replayed from the start on the level with
+    // its goal where the box must end, every letter is legal and the box ends on it.
     cw::EngineProbe::trace(*engine).reset(engine->level());
     for (int i = 0; i < h.count; i++)
         EXPECT_EQ(
@@ -460,6 +461,8 @@ TEST_F(PackFixture, TheTailAppendsOneBoxMovePerEntry) {
             1)
             << i;
     EXPECT_EQ(engine->trace().traceBoard[at(2, 2)], cw::BoxOn);
+    const std::string endOnGoal = rows({"########", "#  #   #", "#@.$   #", "#  #   #", "########"});
+    EXPECT_EQ(cwtest::replayFault(endOnGoal, engine->trace().text()), "") << engine->trace().text();
 }
 
 } // namespace

@@ -19,17 +19,25 @@ TEST(RandomLevels, GeneratedLevelsAreParsedReadyAndDiffer) {
     EXPECT_EQ(level.levelStartsSolved, 0);
 }
 
-TEST(RandomLevels, SolvableLevelsAreNeverImpossibleAndSolutionsReplay) {
+// 300 levels in six tests of 50 seeds each: a level runs at most its 3 s limit, so even a solver that
+// ran every level to its limit would end each test at about 150 s, well inside CTest's 300 s.
+constexpr int SeedsPerGroup = 50;
+constexpr int LimitSeconds = 3;
+
+class RandomLevelGroup : public ::testing::TestWithParam<int> {};
+
+TEST_P(RandomLevelGroup, SolvableLevelsAreNeverImpossibleAndSolutionsReplay) {
     auto engine = std::make_unique<cw::Engine>();
     int solved = 0, runs = 0;
-    for (std::uint64_t seed = 1; seed <= 300; ++seed) {
+    const std::uint64_t first = static_cast<std::uint64_t>(GetParam()) * SeedsPerGroup + 1;
+    for (std::uint64_t seed = first; seed < first + SeedsPerGroup; ++seed) {
         cwtest::RandomLevelOptions o;
         o.boxes = 1 + static_cast<int>(seed % 4);
         o.width = 7 + static_cast<int>(seed % 4);
         o.height = 7 + static_cast<int>((seed / 4) % 3);
         const std::string text = cwtest::randomSolvableLevel(seed, o);
         ASSERT_EQ(cwtest::load(engine->levelToLoad(), text), cw::Outcome::Ready) << text;
-        engine->setTimeLimit(3);
+        engine->setTimeLimit(LimitSeconds);
         const cw::Outcome outcome = engine->solveLevel();
         ++runs;
         EXPECT_NE(outcome, cw::Outcome::Impossible) << "seed " << seed << "\n" << text;
@@ -41,5 +49,7 @@ TEST(RandomLevels, SolvableLevelsAreNeverImpossibleAndSolutionsReplay) {
     // Small levels: a solver that gives up on them is broken, not slow.
     EXPECT_GE(solved, runs * 9 / 10);
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomLevelGroup, ::testing::Range(0, 6));
 
 } // namespace

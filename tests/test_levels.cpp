@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "level/parser.h"
@@ -50,11 +52,88 @@ std::vector<std::string> symmetry(const std::vector<std::string>& lines, int k) 
     return grid;
 }
 
+namespace {
+
+constexpr std::string_view LevelChars = "-_ .$*@+#";
+constexpr std::string_view Floor = "-_ ";
+// A level set keeps this much of a text in memory; whether it holds a vertical tab decides how the
+// levels are found.
+constexpr std::size_t BufferBytes = 11'999;
+
+struct Line {
+    std::string_view text;
+    std::size_t next; // where the next line starts
+};
+
+// The line at `pos`; with `pairs`, CR LF is one break.
+Line lineAt(std::string_view text, std::size_t pos, bool pairs) {
+    std::size_t end = pos;
+    while (end < text.size() && text[end] != '\n' && text[end] != '\r' && text[end] != '\v') ++end;
+    Line line{text.substr(pos, end - pos), end};
+    if (end < text.size()) ++line.next;
+    if (pairs && end < text.size() && text[end] == '\r' && line.next < text.size() && text[line.next] == '\n')
+        ++line.next;
+    return line;
+}
+
+bool isMapLine(std::string_view line) {
+    return line.find('#') != std::string_view::npos &&
+           line.find_first_not_of(LevelChars) == std::string_view::npos;
+}
+
+// Whether the lines make a level: three rows and columns or more (counted from the leftmost to the
+// rightmost character that is not floor), one player, a box and a goal.
+bool isLevel(const std::vector<std::string>& lines) {
+    std::size_t left = 50, right = 0;
+    int players = 0, boxes = 0, goals = 0;
+    for (const std::string& line : lines) {
+        const std::size_t first = line.find_first_not_of(Floor);
+        if (first == std::string::npos) continue;
+        left = std::min(left, first);
+        right = std::max(right, line.find_last_not_of(Floor) + 1);
+        for (char c : line) {
+            players += c == '@' || c == '+';
+            boxes += c == '$' || c == '*';
+            goals += c == '.' || c == '*' || c == '+';
+        }
+    }
+    return lines.size() >= 3 && right >= left + 3 && players == 1 && boxes > 0 && goals > 0;
+}
+
+} // namespace
+
+std::vector<std::string> levelsOf(const std::string& whole) {
+    // The text ends at its first NUL, as a C string does.
+    const std::string_view text(whole.c_str());
+    const bool pairs = text.substr(0, BufferBytes).find('\v') == std::string_view::npos;
+    std::vector<std::string> levels;
+    std::vector<std::string> run;
+    for (std::size_t pos = 0;;) {
+        const bool end = pos >= text.size();
+        const Line line = end ? Line{{}, pos} : lineAt(text, pos, pairs);
+        if (!end && isMapLine(line.text)) {
+            run.emplace_back(line.text);
+        } else {
+            if (isLevel(run)) levels.push_back(rows(run));
+            run.clear();
+        }
+        if (end) break;
+        pos = line.next;
+    }
+    return levels;
+}
+
+std::string nthLevel(const std::string& text, int n) {
+    const std::vector<std::string> levels = levelsOf(text);
+    return n >= 1 && n <= static_cast<int>(levels.size()) ? levels[static_cast<std::size_t>(n - 1)] : "";
+}
+
 std::string replayFault(const std::string& levelText, std::string_view moves) {
+    const std::vector<std::string> levels = levelsOf(levelText);
+    if (levels.empty()) return "no level in the text";
     std::vector<std::string> grid;
-    std::istringstream in(levelText);
-    for (std::string line; std::getline(in, line);)
-        if (line.find('#') != std::string::npos) grid.push_back(line);
+    std::istringstream in(levels[0]);
+    for (std::string line; std::getline(in, line);) grid.push_back(line);
     int pr = -1, pc = -1;
     for (int r = 0; r < static_cast<int>(grid.size()); r++)
         for (int c = 0; c < static_cast<int>(grid[r].size()); c++)
@@ -62,12 +141,28 @@ std::string replayFault(const std::string& levelText, std::string_view moves) {
                 pr = r;
                 pc = c;
             }
-    if (pr < 0) return "no player";
     auto at = [&](int r, int c) -> char {
         if (r < 0 || r >= static_cast<int>(grid.size()) || c < 0 || c >= static_cast<int>(grid[r].size()))
             return '#';
         return grid[r][c];
     };
+    const int dr[4] = {-1, 0, 1, 0}, dc[4] = {0, 1, 0, -1};
+    // The player's area: every cell he could reach were no box in the way.
+    std::vector<std::vector<bool>> area(grid.size());
+    for (std::size_t r = 0; r < grid.size(); r++) area[r].assign(grid[r].size(), false);
+    std::vector<std::pair<int, int>> todo{{pr, pc}};
+    area[static_cast<std::size_t>(pr)][static_cast<std::size_t>(pc)] = true;
+    while (!todo.empty()) {
+        const auto [r, c] = todo.back();
+        todo.pop_back();
+        for (int d = 0; d < 4; d++) {
+            const int nr = r + dr[d], nc = c + dc[d];
+            if (at(nr, nc) == '#' || area[static_cast<std::size_t>(nr)][static_cast<std::size_t>(nc)])
+                continue;
+            area[static_cast<std::size_t>(nr)][static_cast<std::size_t>(nc)] = true;
+            todo.emplace_back(nr, nc);
+        }
+    }
     auto hasBox = [](char ch) { return ch == '$' || ch == '*'; };
     auto isGoal = [](char ch) { return ch == '.' || ch == '*' || ch == '+'; };
     auto isFree = [&](char ch) { return ch == ' ' || ch == '-' || ch == '_' || ch == '.'; };
@@ -76,7 +171,6 @@ std::string replayFault(const std::string& levelText, std::string_view moves) {
         grid[r][c] = box ? (goal ? '*' : '$') : player ? (goal ? '+' : '@') : (goal ? '.' : ' ');
     };
     const std::string letters = "urdl";
-    const int dr[4] = {-1, 0, 1, 0}, dc[4] = {0, 1, 0, -1};
     for (std::size_t i = 0; i < moves.size(); i++) {
         const char letter = moves[i];
         const auto d = letters.find(static_cast<char>(std::tolower(static_cast<unsigned char>(letter))));
@@ -96,28 +190,103 @@ std::string replayFault(const std::string& levelText, std::string_view moves) {
         pr = nr;
         pc = nc;
     }
-    for (const std::string& line : grid)
-        if (line.find('$') != std::string::npos) return "a box is not on a goal at the end";
+    for (std::size_t r = 0; r < grid.size(); r++)
+        for (std::size_t c = 0; c < grid[r].size(); c++) {
+            if (!area[r][c]) continue;
+            if (grid[r][c] == '$') return "a box is not on a goal at the end";
+            if (grid[r][c] == '.' || grid[r][c] == '+') return "a goal is empty at the end";
+        }
     return "";
 }
 
-std::string nthLevel(const std::string& text, int n) {
-    std::istringstream in(text);
-    std::string level;
-    int count = 0;
-    bool inside = false;
-    for (std::string line; std::getline(in, line);) {
-        const bool map = line.find('#') != std::string::npos;
-        if (map && !inside) count++;
-        inside = map;
-        if (map && count == n) level += line + "\n";
-    }
-    return level;
+namespace {
+
+bool isMoveLine(std::string_view line) {
+    return !line.empty() && line.find_first_not_of("urdlURDL") == std::string_view::npos;
 }
 
-std::string slowLevel() {
+} // namespace
+
+std::vector<WrittenSolution> writtenSolutions(const std::string& written, int solveLevel) {
+    std::vector<std::string> lines;
+    std::istringstream in(written);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    std::vector<WrittenSolution> found;
+    // The output of `solve`: "Solved", the counts, then the moves in lines of 50.
+    if (!lines.empty() && lines[0] == "Solved") {
+        WrittenSolution s;
+        s.level = solveLevel;
+        if (lines.size() > 1) std::sscanf(lines[1].c_str(), "%d moves, %d pushes", &s.moves, &s.pushes);
+        for (std::size_t i = 2; i < lines.size(); i++) s.letters += lines[i];
+        found.push_back(s);
+        return found;
+    }
+    // A result file: a solved level line says its moves and pushes; with --trace the move lines
+    // follow it, each after two tabs.
+    static const std::regex levelLine(R"(^ *(\d+)\[.*\] *\d+sec *(\d+)moves *(\d+)pushes( TraceOut)?$)");
+    bool resultFile = false;
+    for (std::size_t i = 0; i < lines.size(); i++) {
+        std::smatch m;
+        if (!std::regex_match(lines[i], m, levelLine)) continue;
+        resultFile = true;
+        WrittenSolution s;
+        s.level = std::stoi(m[1]);
+        s.moves = std::stoi(m[2]);
+        s.pushes = std::stoi(m[3]);
+        s.cut = m[4].matched;
+        for (; i + 1 < lines.size() && lines[i + 1].rfind("\t\t", 0) == 0; i++)
+            s.letters += lines[i + 1].substr(2);
+        found.push_back(s);
+    }
+    if (resultFile) return found;
+    // The window's result text: the moves in lines of 50, "[TraceOver]" when cut short.
+    WrittenSolution s;
+    s.level = solveLevel;
+    for (const std::string& line : lines) {
+        if (line == "[TraceOver]") s.cut = true;
+        if (isMoveLine(line)) s.letters += line;
+    }
+    if (!s.letters.empty() || s.cut) found.push_back(s);
+    return found;
+}
+
+Replayed replayWritten(const std::function<std::string(int)>& levelOf, const std::string& written,
+                       int solveLevel) {
+    Replayed r;
+    for (const WrittenSolution& s : writtenSolutions(written, solveLevel)) {
+        r.solutions++;
+        const std::string level = "level " + std::to_string(s.level) + ": ";
+        const int pushes = static_cast<int>(std::count_if(s.letters.begin(), s.letters.end(), [](char c) {
+            return std::isupper(static_cast<unsigned char>(c)) != 0;
+        }));
+        if (s.cut) r.faults += level + "the move string was cut short\n";
+        if (s.moves >= 0 && s.moves != static_cast<int>(s.letters.size()))
+            r.faults += level + std::to_string(s.moves) + " moves written beside " +
+                        std::to_string(s.letters.size()) + " letters\n";
+        if (s.pushes >= 0 && s.pushes != pushes)
+            r.faults += level + std::to_string(s.pushes) + " pushes written beside " +
+                        std::to_string(pushes) + " pushing letters\n";
+        if (const std::string fault = replayFault(levelOf(s.level), s.letters); !fault.empty())
+            r.faults += level + fault + "\n";
+    }
+    return r;
+}
+
+Replayed replayWritten(const std::string& setText, const std::string& written, int solveLevel) {
+    return replayWritten([&setText](int n) { return nthLevel(setText, n); }, written, solveLevel);
+}
+
+std::string endlessLevel() {
     return rows({
-        "################",
+        "#########",
+        "#       #",
+        "# ##### #",
+        "# #   # #",
+        "#.  #.  #",
+        "## ### ##########",
         "#@             #",
         "#  # #   # #.  #",
         "#   # $  .  #$ #",
@@ -126,7 +295,7 @@ std::string slowLevel() {
         "# $$. . #$#  $ #",
         "# #.$..# $.#$$ #",
         "#  $$$ #.   .. #",
-        "#   .    .#$   #",
+        "#   . $  .#$ $ #",
         "#              #",
         "################",
     });

@@ -1,6 +1,8 @@
 #pragma once
 // Small helpers for tests: level texts written row by row.
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <ostream>
 #include <string>
@@ -28,6 +30,11 @@ constexpr bool Sanitized = true;
 constexpr bool Sanitized = false;
 #endif
 
+// What a wall-clock upper bound allows on top of the time it is about: on a loaded machine (two cores
+// shared with another build) a process may wait seconds for a core, and a sanitizer build starts and
+// ends its processes far more slowly. Lower bounds take none.
+constexpr std::chrono::milliseconds ClockSlack{Sanitized ? 10'000 : 5'000};
+
 // Joins rows with LF, each row ended by LF.
 std::string rows(std::initializer_list<const char*> lines);
 
@@ -38,17 +45,56 @@ std::string rows(const std::vector<std::string>& lines);
 // the eight symmetries of the square. Short rows are padded with spaces first.
 std::vector<std::string> symmetry(const std::vector<std::string>& lines, int k);
 
-// Replays a move string on level text (its map lines are the lines holding a '#'), with rules of its
-// own, apart from the engine: every letter must be a walk onto a free cell or a push of a box onto a
-// free cell, and at the end every box must stand on a goal. Empty when it solves, else the reason.
-std::string replayFault(const std::string& levelText, std::string_view moves);
+// The levels of a text as a level set finds them, read apart from the engine's parser: lines end at
+// LF, CR or vertical tab (CR LF is one break unless the text holds a vertical tab); a map line holds a
+// '#' and nothing but "-_ .$*@+#"; a run of map lines is a level when it has at least three rows and
+// columns, exactly one player, a box and a goal. The text ends at its first NUL. Each level is its
+// map lines as written, ended by LF.
+std::vector<std::string> levelsOf(const std::string& text);
 
-// The n-th level (from 1) of a text of several: its n-th run of lines that hold a '#'.
+// The n-th level (from 1) of a text of several, as levelsOf reads them; empty when there is none.
 std::string nthLevel(const std::string& text, int n);
 
-// A crowded room of 16 boxes of our own that neither thread, alone or with the other, finishes
-// within seconds (nor proves impossible).
-std::string slowLevel();
+// Replays a move string on the first level of a text (levelsOf), with rules of its own, apart from
+// the engine: every letter must be a walk onto a free cell or a push of a box onto a free cell, and
+// at the end every box and goal that the player's area holds must be a box on a goal (what lies
+// outside the walls around the player takes no part). Empty when it solves, else the reason.
+std::string replayFault(const std::string& levelText, std::string_view moves);
+
+// A solution as a front end wrote it: the output of `solve`, a level line of a result file with its
+// move lines, or the window's result text (lines of letters, CR LF).
+struct WrittenSolution {
+    int level = 0;  // its level's number in the set
+    int moves = -1; // the counts written beside it; -1 where none were
+    int pushes = -1;
+    bool cut = false;    // marked as cut short ("TraceOut", "[TraceOver]")
+    std::string letters; // the move lines joined
+};
+std::vector<WrittenSolution> writtenSolutions(const std::string& written, int solveLevel = 1);
+
+// Every solution in `written` (see writtenSolutions; `solveLevel` is the level of a `solve` output)
+// replayed with replayFault on its level's original text, `levelOf(number)`, and checked against
+// the counts written beside it. A solution cut short is a fault too.
+struct Replayed {
+    int solutions = 0;  // how many were found
+    std::string faults; // one line per fault; empty when each one replays
+};
+Replayed replayWritten(const std::function<std::string(int)>& levelOf, const std::string& written,
+                       int solveLevel = 1);
+// The same with the levels of a set's whole text (nthLevel).
+Replayed replayWritten(const std::string& setText, const std::string& written, int solveLevel = 1);
+
+// The one level every test uses that needs a run that goes on until it is stopped (a time limit, a
+// cancel, Ctrl-C, a kill, a closed window) while both threads search and publish positions. It cannot
+// be solved: above a crowded room of 18 boxes lie two goals, each in a row "goal, door cell, nook"
+// whose door cell opens down into the room. A box reaches a goal only from its door cell, pushed by
+// a player in its nook, and it enters the door cell only from the room below, leaving the player
+// outside; each nook is reached otherwise only through the other row's goal (one passage leads from
+// each goal over the rows to the other row's nook). Whichever goal is filled first closes the only
+// way to the other's nook. Every analysis of one box alone finds both goals open, so no check before
+// the search refuses it, and the search goes on until its stop (runs of 20 s, each thread alone and
+// both together, all ended by their limit).
+std::string endlessLevel();
 
 // Parses the text in full into the level and returns the verdict.
 cw::Outcome load(cw::Level& level, std::string text);

@@ -31,20 +31,6 @@ void checkReady(const cw::Level& level) {
     require(level.baseBoard[level.startPlayer] == cw::Free, "player on a free cell");
 }
 
-// The parsed level as text again, for a replay apart from the engine.
-std::string levelText(const cw::Level& level) {
-    std::string text;
-    for (int y = 0; y < level.boardHeight; ++y) {
-        for (int x = 0; x < level.boardWidth; ++x) {
-            const int code = level.levelCells[y * level.boardWidth + x];
-            const char* chars = " .$*@+";
-            text += (code & (cw::CellWall | cw::CellOutside)) != 0 ? '#' : chars[code & 7];
-        }
-        text += '\n';
-    }
-    return text;
-}
-
 } // namespace
 
 void parseInput(const std::uint8_t* data, std::size_t size) {
@@ -77,7 +63,6 @@ void solveInput(const std::uint8_t* data, std::size_t size) {
     cw::LevelSet set(engine->levelToLoad(), "");
     if (!set.loadPasted(text) || engine->level().levelStatus != cw::Outcome::Ready) return;
     if (engine->level().movableBoxCount > 12) return; // keep each input short
-    const std::string parsed = levelText(engine->level());
     engine->setTimeLimit(1);
     std::thread stopper([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -86,9 +71,11 @@ void solveInput(const std::uint8_t* data, std::size_t size) {
     const cw::Outcome outcome = engine->solveLevel();
     stopper.join();
     require(outcome != cw::Outcome::TraceMiss, "a found solution passes the engine's replay");
+    // Replayed on the bytes as they came, read apart from the parser, so that a parser fault is not
+    // shared by the engine and the replay.
     if (outcome == cw::Outcome::Solved)
-        require(cwtest::replayFault(parsed, engine->trace().text()).empty(),
-                "a solution replays on the level text");
+        require(cwtest::replayFault(text, engine->trace().text()).empty(),
+                "a solution replays on the input's first level");
 }
 
 } // namespace cwfuzz

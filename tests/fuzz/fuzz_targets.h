@@ -11,7 +11,7 @@ namespace cwfuzz {
 void parseInput(const std::uint8_t* data, std::size_t size);
 
 // The first level of the bytes, when ready and small, solved by the whole driver for a few hundred
-// milliseconds; a solved outcome must replay on the level text.
+// milliseconds; a solved outcome must replay on the first level of the bytes themselves.
 void solveInput(const std::uint8_t* data, std::size_t size);
 
 } // namespace cwfuzz

@@ -8,11 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
 #include "gui_fixture.h"
+#include "level/sample_set.h"
+#include "tests/test_levels.h"
 #include "ui/main_window.h"
 #include "ui/options_dialog.h"
 #include "ui/scripted_dialogs.h"
@@ -88,6 +92,8 @@ TEST(WindowBatch, WritesTheSameResultFileAsTheCommandLine) {
     // The last level's solution stays, with the viewer at its start.
     EXPECT_EQ(window.levelSet().levelNumber(), 5);
     EXPECT_GT(window.engine().trace().length, 0);
+    EXPECT_EQ(cwtest::replayFault(cwtest::nthLevel(cw::sampleSetText(), 5), window.engine().trace().text()),
+              "");
     EXPECT_EQ(window.boardView().moveIndex(), 0);
 
     button(window, 1042)->click();
@@ -104,7 +110,12 @@ TEST(WindowBatch, WritesTheSameResultFileAsTheCommandLine) {
     const QString ours = readAll(path);
     EXPECT_TRUE(ours.contains(QStringLiteral("# Solved:   3 levels")));
     EXPECT_EQ(withoutSolutions(ours).toStdString(), withoutSolutions(readAll(cliPath)).toStdString());
-    EXPECT_TRUE(ours.contains(QStringLiteral("\t\t"))); // the move strings were written
+    // The move strings were written, and each one solves its level.
+    for (const QString& text : {ours, readAll(cliPath)}) {
+        const cwtest::Replayed replayed = cwtest::replayWritten(cw::sampleSetText(), text.toStdString());
+        EXPECT_EQ(replayed.solutions, 3) << text.toStdString();
+        EXPECT_EQ(replayed.faults, "") << text.toStdString();
+    }
 }
 
 TEST(WindowBatch, CancelWritesTheCancelLineAndTheCanceledBox) {
@@ -124,8 +135,62 @@ TEST(WindowBatch, CancelWritesTheCancelLineAndTheCanceledBox) {
     const QString text = readAll(path);
     EXPECT_TRUE(text.contains(QStringLiteral("->Cancel\n"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("# Solved:"))) << text.toStdString();
+    // A level solved before the cancel came keeps its move string, which must solve it.
+    EXPECT_EQ(cwtest::replayWritten(cw::sampleSetText(), text.toStdString()).faults, "")
+        << text.toStdString();
     EXPECT_EQ(cwuitest::flags(window.enableTable()).back(), '1');
     EXPECT_TRUE(button(window, 1001)->isEnabled());
+}
+
+// A level whose solution is 36 pushes in a row: its play after the batch's run lasts a while.
+std::string longPush() {
+    const std::string wall(40, '#');
+    const std::string row = "#@$" + std::string(35, ' ') + ".#";
+    return cwtest::rows({wall.c_str(), row.c_str(), wall.c_str()});
+}
+
+// Closing the window (its destruction) ends a batch that is running a level, and one whose worker
+// waits for the play of a solution to end: the window goes within seconds and shows no box, and the
+// result file holds the level solved before, with a move string that solves it, the cancel line and
+// the summary.
+TEST(WindowBatch, ClosingTheWindowEndsARunningBatch) {
+    const std::string set = longPush() + "\n" + cwtest::endlessLevel();
+    struct Case {
+        const char* when;
+        bool playAfter;
+    };
+    for (const Case& c : {Case{"running a level", false}, Case{"waiting for the play", true}}) {
+        SCOPED_TRACE(c.when);
+        cwuitest::TempConfig config;
+        cwui::ScriptedDialogs dialogs;
+        auto window = std::make_unique<cwui::MainWindow>(dialogs);
+        cwuitest::pasteLevels(*window, dialogs, set);
+        const QString path = config.path() + QStringLiteral("/closed.txt");
+        dialogs.optionsScript = startBatch(path, "1", "2", c.playAfter);
+        button(*window, 1013)->click();
+        ASSERT_TRUE(window->batchRunning());
+        if (c.playAfter) {
+            // The worker hands the play to the window and waits until it ends.
+            ASSERT_TRUE(cwuitest::waitUntil([&] { return window->playing(); }));
+        } else {
+            // Level 1 is counted as solved; level 2 runs until it is stopped.
+            ASSERT_TRUE(cwuitest::waitUntil([&] { return window->statusText(1020) == QStringLiteral("1"); }));
+            cwuitest::waitUntil([] { return false; }, 300);
+            ASSERT_TRUE(window->workerRunning());
+        }
+        const auto closed = std::chrono::steady_clock::now();
+        window.reset();
+        EXPECT_LT(std::chrono::steady_clock::now() - closed, std::chrono::seconds(1) + cwtest::ClockSlack);
+        EXPECT_TRUE(dialogs.messages.empty());
+        const std::string text = readAll(path).toStdString();
+        EXPECT_NE(text.find("\n   1[40* 3(  1)]"), std::string::npos) << text;
+        EXPECT_EQ(text.find("\n   2["), std::string::npos) << text;
+        EXPECT_NE(text.find("\n->Cancel\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("# Solved:   1 levels"), std::string::npos) << text;
+        const cwtest::Replayed replayed = cwtest::replayWritten(set, text);
+        EXPECT_EQ(replayed.solutions, 1) << text;
+        EXPECT_EQ(replayed.faults, "") << text;
+    }
 }
 
 } // namespace

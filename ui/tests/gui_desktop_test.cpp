@@ -69,7 +69,7 @@ class DesktopTest : public ::testing::Test {
 };
 
 TEST_F(DesktopTest, LivePositionReachesTheViewWhileTheRunGoesOn) {
-    paste(cwtest::slowLevel());
+    paste(cwtest::endlessLevel());
     ASSERT_EQ(window_.engine().level().levelStatus, cw::Outcome::Ready);
     const std::string start = drawnBoxes(window_);
     button(window_, 1008)->click();
@@ -251,8 +251,7 @@ TEST_F(KeysTest, EveryShortcutRunsItsCommandAndShowsInTheTooltip) {
     EXPECT_TRUE(dialogs_.messages[0].text.contains(QStringLiteral("Failed (Timeout)")));
     EXPECT_TRUE(dialogs_.messages[0].text.contains(QStringLiteral("Irregular")));
 
-    levelEdit()->setText(QStringLiteral("6"));
-    window_.goCommand();
+    paste(cwtest::endlessLevel());
     button(window_, 1012)->setFocus(); // away from the level-number edit, which keeps its own keys
     press("F5");
     EXPECT_TRUE(window_.solving());

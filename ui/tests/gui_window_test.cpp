@@ -17,6 +17,7 @@
 #include <string>
 
 #include "gui_fixture.h"
+#include "level/sample_set.h"
 #include "level/settings_folder.h"
 #include "probes/engine_probe.h"
 #include "tests/test_levels.h"
@@ -148,10 +149,11 @@ TEST_F(WindowTest, RealSolveEndsWithTheResultAndNoWarning) {
     levelEdit()->setText(QStringLiteral("4"));
     window_.goCommand();
     EXPECT_TRUE(window_.statusText(1014).startsWith(QStringLiteral("Sample (6levels)   ")));
-    std::string shownLabel;
-    dialogs_.textScript = [&shownLabel](cwui::TextDialog& dialog) {
+    std::string shownLabel, shownMoves;
+    dialogs_.textScript = [&](cwui::TextDialog& dialog) {
         shownLabel =
             dialog.findChild<QWidget*>(QStringLiteral("id1014"))->property("text").toString().toStdString();
+        shownMoves = dialog.resultText().toStdString();
     };
     button(window_, 1008)->click();
     EXPECT_TRUE(window_.solving());
@@ -166,6 +168,11 @@ TEST_F(WindowTest, RealSolveEndsWithTheResultAndNoWarning) {
     char expected[64];
     std::snprintf(expected, sizeof expected, "Solved%6dmoves%5dpushes", t.moveCount, t.pushCount);
     EXPECT_EQ(shownLabel, expected);
+    // What the window shows, and what it holds to step through, is a solution of the level's text.
+    const cwtest::Replayed shown = cwtest::replayWritten(cw::sampleSetText(), shownMoves, 4);
+    EXPECT_EQ(shown.solutions, 1) << shownMoves;
+    EXPECT_EQ(shown.faults, "") << shownMoves;
+    EXPECT_EQ(cwtest::replayFault(cwtest::nthLevel(cw::sampleSetText(), 4), t.text()), "");
     EXPECT_EQ(window_.statusText(1018), QStringLiteral("0/%1m").arg(t.moveCount));
     EXPECT_EQ(button(window_, 1008)->text(), QStringLiteral("Solve"));
     EXPECT_TRUE(button(window_, 1011)->isEnabled());
@@ -174,16 +181,15 @@ TEST_F(WindowTest, RealSolveEndsWithTheResultAndNoWarning) {
 }
 
 TEST_F(WindowTest, CancelledSolveShowsOneWarning) {
-    window_.sampleCommand();
-    levelEdit()->setText(QStringLiteral("6"));
-    window_.goCommand();
+    cwuitest::pasteLevels(window_, dialogs_, cwtest::endlessLevel());
+    const int runsBefore = dialogs_.textRuns;
     button(window_, 1008)->click();
     button(window_, 1008)->click(); // "Cancel"
     ASSERT_TRUE(cwuitest::waitForWorker(window_));
     ASSERT_EQ(dialogs_.messages.size(), 1u);
     EXPECT_EQ(dialogs_.messages[0].kind, QStringLiteral("warning"));
     EXPECT_EQ(dialogs_.messages[0].text, QStringLiteral(" Canceled          "));
-    EXPECT_EQ(dialogs_.textRuns, 0);
+    EXPECT_EQ(dialogs_.textRuns, runsBefore); // no result shown
     EXPECT_EQ(window_.engine().trace().length, 0);
 }
 
@@ -372,16 +378,12 @@ TEST(WindowShutdown, DeletesTheScratchFileAndWaitsForARunningSolve) {
     {
         cwui::ScriptedDialogs dialogs;
         cwui::MainWindow window(dialogs);
-        std::string text;
+        // Long enough to be kept in the scratch file; its first level runs until it is stopped.
+        std::string text = cwtest::endlessLevel() + "\n";
         for (int i = 0; text.size() < 15'000; ++i) text += numberedLevel(i);
         cwuitest::pasteLevels(window, dialogs, text);
         EXPECT_TRUE(QFile::exists(QString::fromStdString(scratch)));
-        window.sampleCommand();
-        {
-            auto* edit = window.findChild<QLineEdit*>(QStringLiteral("id1034"));
-            edit->setText(QStringLiteral("6"));
-        }
-        window.goCommand();
+        ASSERT_EQ(window.levelSet().levelNumber(), 1);
         button(window, 1008)->click();
         EXPECT_TRUE(window.workerRunning());
     }
