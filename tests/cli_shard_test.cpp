@@ -63,10 +63,15 @@ class CliShards : public ::testing::Test {
             middle.front() = '#';
             middle.back() = '#';
             middle.replace(static_cast<std::size_t>(1 + i), 3, "@$.");
-            set_ += "\nRoom " + std::to_string(i + 1) + ", \"east\"\n";
+            // Appended piece by piece: GCC 12 warns wrongly on the concatenation of temporaries here.
+            set_ += "\nRoom ";
+            set_ += std::to_string(i + 1);
+            set_ += ", \"east\"\n";
             set_ += cwtest::rows({"##########", middle.c_str(), "##########"});
         }
-        set_ += "\n" + cwtest::rows({"######", "#$ @.#", "#    #", "######"}) + "\n";
+        set_ += '\n';
+        set_ += cwtest::rows({"######", "#$ @.#", "#    #", "######"});
+        set_ += '\n';
         set_ += cwtest::rows({"#######", "#     #", "# $.@", "#######"});
         std::ofstream(file("set.txt")) << set_;
     }
