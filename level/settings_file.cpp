@@ -193,6 +193,8 @@ Settings readSettings(const SettingsFile& file) {
     if (s.uTime < 1) s.uTime = defaults.uTime;
     s.speed = file.readInt("OPTION", "Speed", defaults.speed);
     if (s.speed < 0 || s.speed > 3) s.speed = defaults.speed;
+    // Read as written; the window falls back to both for a list it cannot read.
+    s.solvers = file.readString("OPTION", "Solvers", defaults.solvers);
     s.inputFile = file.readString("FILE", "InputFile", defaults.inputFile);
     s.inputFolder = file.readString("FILE", "InputFolder", defaults.inputFolder);
     s.outputFile = file.readString("FILE", "OutputFile", defaults.outputFile);
@@ -205,6 +207,7 @@ bool writeOptions(SettingsFile& file, const Settings& s, const std::string& resu
     ok = file.writeInt("BATCH", "wTrace", s.wTrace) && ok;
     ok = file.writeInt("OPTION", "uTime", s.uTime) && ok;
     ok = file.writeInt("OPTION", "Speed", s.speed) && ok;
+    ok = file.writeString("OPTION", "Solvers", s.solvers) && ok;
     if (const auto folder = folderWithSlash(resultPath))
         ok = file.writeString("FILE", "OutputFile", *folder + "*") && ok;
     return ok;

@@ -27,14 +27,15 @@ class SettingsFile {
 };
 
 struct Settings {
-    int playAfter = 1;       // BATCH PlayAfter
-    int output = 0;          // BATCH Output
-    int wTrace = 0;          // BATCH wTrace
-    int uTime = 600;         // OPTION uTime
-    int speed = 3;           // OPTION Speed: 0 Slow, 1 Nomal, 2 Fast, 3 HighSpeed
-    std::string inputFile;   // FILE InputFile: folder of the last level file followed by "/*"
-    std::string inputFolder; // FILE InputFolder: folder above the last level folder, with a trailing "/"
-    std::string outputFile;  // FILE OutputFile: folder of the result file followed by "/*"
+    int playAfter = 1;            // BATCH PlayAfter
+    int output = 0;               // BATCH Output
+    int wTrace = 0;               // BATCH wTrace
+    int uTime = 600;              // OPTION uTime
+    int speed = 3;                // OPTION Speed: 0 Slow, 1 Nomal, 2 Fast, 3 HighSpeed
+    std::string solvers = "both"; // OPTION Solvers: "both", or a list of one, two and feature
+    std::string inputFile;        // FILE InputFile: folder of the last level file followed by "/*"
+    std::string inputFolder;      // FILE InputFolder: folder above the last level folder, with a trailing "/"
+    std::string outputFile;       // FILE OutputFile: folder of the result file followed by "/*"
 };
 
 // settingsFolder() + "/korrin.ini".
@@ -44,9 +45,9 @@ std::string settingsFilePath();
 // unreadable, so the window never sees a value it has no control for.
 Settings readSettings(const SettingsFile& file);
 
-// OK / Batch Start: PlayAfter, Output, wTrace (BATCH), uTime, Speed (OPTION); OutputFile = the result
-// path up to and including its last "/" followed by "*", only when the path holds a "/".
-// False when any of the writes failed.
+// OK / Batch Start: PlayAfter, Output, wTrace (BATCH), uTime, Speed, Solvers (OPTION); OutputFile = the
+// result path up to and including its last "/" followed by "*", only when the path holds a "/". False when
+// any of the writes failed.
 bool writeOptions(SettingsFile& file, const Settings& s, const std::string& resultPath);
 
 // After a level file was chosen: InputFile = the path up to and including its last "/" + "*" (only when it

@@ -51,6 +51,7 @@ TEST(SettingsFile, OptionsRoundTripThroughAFreshFile) {
     s.wTrace = 1;
     s.uTime = 45;
     s.speed = 1;
+    s.solvers = "one,feature";
     ASSERT_TRUE(cw::writeOptions(file, s, "/home/ann/results/run one.txt"));
     ASSERT_TRUE(cw::rememberInputFile(file, "/home/ann/levels/set.txt"));
     ASSERT_TRUE(cw::rememberInputFolder(file, "/home/ann/levels/numbered"));
@@ -61,11 +62,12 @@ TEST(SettingsFile, OptionsRoundTripThroughAFreshFile) {
     EXPECT_EQ(back.wTrace, 1);
     EXPECT_EQ(back.uTime, 45);
     EXPECT_EQ(back.speed, 1);
+    EXPECT_EQ(back.solvers, "one,feature");
     EXPECT_EQ(back.outputFile, "/home/ann/results/*");
     EXPECT_EQ(back.inputFile, "/home/ann/levels/*");
     EXPECT_EQ(back.inputFolder, "/home/ann/levels/");
     EXPECT_EQ(cwtest::readFile(path), "[BATCH]\nPlayAfter=0\nOutput=1\nwTrace=1\n\n"
-                                      "[OPTION]\nuTime=45\nSpeed=1\n\n"
+                                      "[OPTION]\nuTime=45\nSpeed=1\nSolvers=one,feature\n\n"
                                       "[FILE]\nOutputFile=/home/ann/results/*\nInputFile=/home/ann/levels/*\n"
                                       "InputFolder=/home/ann/levels/\n");
 }

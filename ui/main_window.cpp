@@ -613,9 +613,16 @@ void MainWindow::solveCommand() {
     applyEnableRules();
     controls_[CtlSolve]->setText(QStringLiteral("Cancel"));
     engine_->setTimeLimit(settings_.uTime);
+    engine_->setSolverChoice(chosenSolvers());
     engine_->startClock();
     timer_->start(ProgressIntervalMs);
     startWorker(WorkerSolve);
+}
+
+cw::SolverChoice MainWindow::chosenSolvers() const {
+    cw::SolverChoice choice;
+    std::string why;
+    return cw::parseSolverChoice(settings_.solvers, choice, why) ? choice : cw::SolverChoice::Both;
 }
 
 void MainWindow::openResult() {
@@ -786,6 +793,7 @@ void MainWindow::startBatch(int first, int last) {
     batchOptions_.playAfter = settings_.playAfter != 0;
     batchOptions_.wTrace = settings_.wTrace != 0;
     batchOptions_.timeLimitSec = settings_.uTime;
+    engine_->setSolverChoice(chosenSolvers());
     batchOptions_.output = resultFile_.get();
     batchRun_ = std::make_unique<cw::BatchRun>(*engine_, set_);
     timer_->start(ProgressIntervalMs);

@@ -111,6 +111,8 @@ class MainWindow : public QWidget {
     void playTick();
     void stopPlaying();
     void openResult();
+    // The searches the Option dialog chose; both for a setting it cannot read.
+    cw::SolverChoice chosenSolvers() const;
     void startWorker(int mode);
     void runBatch();
     void runFinished();

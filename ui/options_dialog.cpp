@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+#include "engine/solver_choice.h"
 #include "ui/dialogs.h"
 #include "ui/number_edit.h"
 
@@ -39,13 +40,14 @@ bool isFilePath(const std::string& path) {
 const QString OptionsDialog::EmptyRangeText =
     QStringLiteral("The range is empty: \"from\" must be 1 or more and \"to\" not below it.");
 const QString OptionsDialog::ZeroTimeText = QStringLiteral("The time limit must be 1 second or more.");
+const QString OptionsDialog::NoSolverText = QStringLiteral("Choose at least one solver.");
 
 OptionsDialog::OptionsDialog(Dialogs& dialogs, cw::SettingsFile& file, cw::Settings& settings,
                              std::string& resultPath, const OptionsContext& context, QWidget* parent)
     : QDialog(parent), dialogs_(dialogs), file_(file), settings_(settings), resultPath_(resultPath),
       loaded_(context.levelsLoaded) {
     setWindowTitle(QStringLiteral("Option"));
-    setFixedSize(420, 340);
+    setFixedSize(420, 366);
 
     auto* batchGroup =
         placed(new QGroupBox(QStringLiteral("Batch solution"), this), {10, 6, 400, 214}, nullptr);
@@ -66,7 +68,7 @@ OptionsDialog::OptionsDialog(Dialogs& dialogs, cw::SettingsFile& file, cw::Setti
     toEdit_ = placed(new NumberEdit(this), {220, 184, 56, 22}, "id1036");
     batchStart_ = placed(new QPushButton(QStringLiteral("Batch Start"), this), {300, 182, 100, 26}, "id1002");
 
-    auto* others = placed(new QGroupBox(QStringLiteral("Others"), this), {10, 226, 400, 72}, nullptr);
+    auto* others = placed(new QGroupBox(QStringLiteral("Others"), this), {10, 226, 400, 98}, nullptr);
     others->lower();
     staticText(this, QStringLiteral("Trace Viewer speed:"), {20, 246, 130, 20});
     const char* speedNames[4] = {"Slow", "Nomal", "Fast", "HighSpeed"};
@@ -79,7 +81,15 @@ OptionsDialog::OptionsDialog(Dialogs& dialogs, cw::SettingsFile& file, cw::Setti
     time_ = placed(new NumberEdit(this), {100, 270, 70, 22}, "id1037");
     time_->setAlignment(Qt::AlignRight);
     staticText(this, QStringLiteral("sec"), {176, 272, 30, 20});
-    ok_ = placed(new QPushButton(QStringLiteral("OK"), this), {326, 304, 84, 28}, "id1");
+    // Which searches race: the two solver threads of the design and the feature search.
+    staticText(this, QStringLiteral("Solvers:"), {20, 298, 80, 20});
+    const char* solverNames[3] = {"thread one", "thread two", "feature"};
+    const char* solverIds[3] = {"solverOne", "solverTwo", "solverFeature"};
+    const int solverX[3] = {100, 196, 292};
+    for (int i = 0; i < 3; ++i)
+        solvers_[i] = placed(new QCheckBox(QString::fromLatin1(solverNames[i]), this),
+                             {solverX[i], 298, 94, 20}, solverIds[i]);
+    ok_ = placed(new QPushButton(QStringLiteral("OK"), this), {326, 330, 84, 28}, "id1");
     ok_->setDefault(true);
 
     // Opening: the stored batch options and the remembered result file.
@@ -112,6 +122,12 @@ OptionsDialog::OptionsDialog(Dialogs& dialogs, cw::SettingsFile& file, cw::Setti
     }
     if (settings_.speed >= 0 && settings_.speed < 4) speed_[settings_.speed]->setChecked(true);
     time_->setText(QString::number(settings_.uTime));
+    cw::SolverChoice choice;
+    std::string why;
+    if (!cw::parseSolverChoice(settings_.solvers, choice, why)) choice = cw::SolverChoice::Both;
+    solvers_[0]->setChecked(choice.one);
+    solvers_[1]->setChecked(choice.two);
+    solvers_[2]->setChecked(choice.feature);
 
     connect(output_, &QCheckBox::toggled, this, &OptionsDialog::outputToggled);
     connect(playAfter_, &QCheckBox::toggled, this, &OptionsDialog::updateBatchStart);
@@ -159,6 +175,10 @@ void OptionsDialog::batchStart() {
         dialogs_.warning(this, ZeroTimeText);
         return;
     }
+    if (!solverChosen()) {
+        dialogs_.warning(this, NoSolverText);
+        return;
+    }
     if (output_->isChecked()) {
         const std::string path = path_->text().left(260).toStdString();
         auto file = std::make_unique<cw::ResultFile>();
@@ -190,12 +210,22 @@ bool OptionsDialog::finishOk() {
         dialogs_.warning(this, ZeroTimeText);
         return false;
     }
+    if (!solverChosen()) {
+        dialogs_.warning(this, NoSolverText);
+        return false;
+    }
     for (int i = 0; i < 4; ++i)
         if (speed_[i]->isChecked()) settings_.speed = i;
     settings_.uTime = seconds;
+    settings_.solvers = cw::solverChoiceName(
+        cw::SolverChoice{solvers_[0]->isChecked(), solvers_[1]->isChecked(), solvers_[2]->isChecked()});
     cw::writeOptions(file_, settings_, resultPath_); // a failed write only loses the settings
     accept();
     return true;
+}
+
+bool OptionsDialog::solverChosen() const {
+    return solvers_[0]->isChecked() || solvers_[1]->isChecked() || solvers_[2]->isChecked();
 }
 
 } // namespace cwui

@@ -46,6 +46,7 @@ class OptionsDialog : public QDialog {
     // What a refused OK or Batch Start says: the dialog stays open, and the user learns why.
     static const QString EmptyRangeText;
     static const QString ZeroTimeText;
+    static const QString NoSolverText;
 
     // The buttons' actions, also reachable from tests.
     void browse();
@@ -58,6 +59,7 @@ class OptionsDialog : public QDialog {
     // Saves speed and time limit with the other options and closes; false (dialog stays) for a zero time
     // limit.
     bool finishOk();
+    bool solverChosen() const;
 
     Dialogs& dialogs_;
     cw::SettingsFile& file_;
@@ -75,6 +77,7 @@ class OptionsDialog : public QDialog {
     QPushButton* batchStart_;
     QRadioButton* speed_[4];
     NumberEdit* time_;
+    QCheckBox* solvers_[3]; // thread one, thread two, the feature search
     QPushButton* ok_;
 
     bool batch_ = false;

@@ -173,6 +173,29 @@ TEST_F(OptionsTest, ZeroTimeLimitKeepsTheDialogOpenOnOk) {
     EXPECT_EQ(cw::readSettings(file_).uTime, 30);
 }
 
+// The searches to race: thread one and thread two unless chosen, kept in the settings file, and at
+// least one of them.
+TEST_F(OptionsTest, SolversAreChosenKeptAndNeverNone) {
+    auto d = open();
+    const auto box = [&](const char* id) { return d->findChild<QCheckBox*>(QString::fromLatin1(id)); };
+    EXPECT_TRUE(box("solverOne")->isChecked());
+    EXPECT_TRUE(box("solverTwo")->isChecked());
+    EXPECT_FALSE(box("solverFeature")->isChecked());
+    for (const char* id : {"solverOne", "solverTwo"}) box(id)->setChecked(false);
+    d->okPressed();
+    EXPECT_NE(d->result(), QDialog::Accepted);
+    ASSERT_EQ(dialogs_.messages.size(), 1u);
+    EXPECT_EQ(dialogs_.messages[0].text, cwui::OptionsDialog::NoSolverText);
+    box("solverOne")->setChecked(true);
+    box("solverFeature")->setChecked(true);
+    d->okPressed();
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_EQ(cw::readSettings(file_).solvers, "one,feature");
+    auto again = open();
+    EXPECT_TRUE(again->findChild<QCheckBox*>(QStringLiteral("solverFeature"))->isChecked());
+    EXPECT_FALSE(again->findChild<QCheckBox*>(QStringLiteral("solverTwo"))->isChecked());
+}
+
 TEST_F(OptionsTest, BrowseAddsTxtToANameWithoutADot) {
     struct Case {
         const char* chosen;
