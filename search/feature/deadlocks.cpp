@@ -1,8 +1,10 @@
 // Deadlock tests of the feature search: the boxes' assignment to goals and the corral test.
 #include "search/feature/deadlocks.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
+#include <vector>
 
 #include "solver/primitives.h"
 
@@ -59,7 +61,7 @@ bool DeadlockTests::prepare(const int* emptyBoard, const std::uint64_t* pushMask
     return corral_->ready();
 }
 
-bool DeadlockTests::nodeDead(int* board, const std::int16_t* boxes, int boxCount, int player) {
+bool DeadlockTests::nodeDead(int* board, const std::int16_t* boxes, int boxCount, int player, int moved) {
     if (!options_.deadlocks) return false;
     for (int i = 0; i < boxCount; i++) {
         const int b = boxes[i];
@@ -72,7 +74,7 @@ bool DeadlockTests::nodeDead(int* board, const std::int16_t* boxes, int boxCount
         }
     }
     if (!assignAll()) return true;
-    return corralDead(board, boxes, boxCount, player);
+    return corralDead(board, boxes, boxCount, player, moved);
 }
 
 bool DeadlockTests::assignAll() {
@@ -100,7 +102,7 @@ bool DeadlockTests::moveDeadlocks(int index, int to) {
     return !augmentOn(index, visited, trialMask_.data(), trialGoalOf_.data(), trialBoxOf_.data());
 }
 
-bool DeadlockTests::corralDead(int* board, const std::int16_t* boxes, int boxCount, int player) {
+bool DeadlockTests::corralDead(int* board, const std::int16_t* boxes, int boxCount, int player, int moved) {
     region_.fill(lv_, board, player);
     // Number the areas outside the player's region; stamps tell this call's areas apart.
     if (++areaGeneration_ > (1 << 30)) {
@@ -128,6 +130,18 @@ bool DeadlockTests::corralDead(int* board, const std::int16_t* boxes, int boxCou
     }
     areaGeneration_ += areas;
     if (areas == 0) return false;
+    // The areas beside the moved box are the ones its move made or changed; the others, and their
+    // union, were tested in the parent already.
+    std::vector<int> fresh;
+    if (moved >= 0) {
+        for (int k = 0; k < 8; k++) {
+            const int n = moved + lv_.ringOffset[k];
+            if (board[n] == Free && areaStamp_[n] >= base &&
+                std::find(fresh.begin(), fresh.end(), areaStamp_[n]) == fresh.end())
+                fresh.push_back(areaStamp_[n]);
+        }
+        if (fresh.empty()) return false;
+    }
 
     // Each corral on its own, then all of them together (the smaller tests first, as they are cheaper
     // and their verdicts are kept): the boxes that border it, tested alone.
@@ -140,6 +154,7 @@ bool DeadlockTests::corralDead(int* board, const std::int16_t* boxes, int boxCou
     };
     for (int a = 0; a < (areas == 1 ? 1 : areas + 1); a++) {
         const int area = a < areas ? base + a : -1;
+        if (moved >= 0 && area >= 0 && std::find(fresh.begin(), fresh.end(), area) == fresh.end()) continue;
         corral_->clearBoxes();
         bool fits = true;
         for (int i = 0; i < boxCount && fits; i++)

@@ -16,11 +16,12 @@
 
 namespace cw {
 
-// The corral test's records: up to 20 boxes, the player keyed by his region, a few thousand records
-// per test (enough for the corrals macro moves leave, small enough that a hopeless test ends fast).
+// The corral test's records: up to 20 boxes, the player keyed by his region, a few hundred records per
+// test. Most corrals open or die within a few dozen records; a larger budget found few more deadlocks
+// and cost a fifth of the node rate on long runs.
 struct FeatureCorralVariant {
     static constexpr int MaxBoxes = 20;
-    static constexpr int TestRecordLimit = 4'000;
+    static constexpr int TestRecordLimit = 300;
     static constexpr int RunRecordLimit = 1'000'000'000;
     static constexpr bool NormalisedKey = true;
 };
@@ -40,20 +41,27 @@ class DeadlockTests {
                  const FeatureOptions& options);
 
     // Whether the position on `board` (boxes BoxOn) is dead: boxes frozen on goals leave some box
-    // without a goal it can reach, or a corral the player cannot enter can never be opened. Sets up
-    // the box-to-goal assignment that moveDeadlocks starts from.
-    bool nodeDead(int* board, const std::int16_t* boxes, int boxCount, int player);
+    // without a goal it can reach, or a corral the player cannot enter can never be opened. `moved`
+    // is the cell the last move brought a box to, -1 for the start: only the corrals beside it are
+    // new, the others were tested in the parent. Sets up the box-to-goal assignment that
+    // moveDeadlocks starts from.
+    bool nodeDead(int* board, const std::int16_t* boxes, int boxCount, int player, int moved);
 
     // After nodeDead said no for the same position: whether moving box `index` to `to` leaves some
     // box without a goal (the boxes' assignment to goals they can reach by pushes has no room for it).
     bool moveDeadlocks(int index, int to);
+
+    // The corral test's records made and its table's probes, for the bench.
+    int corralRecords() const { return corral_ ? corral_->counters().recordsMade : 0; }
+    double corralProbes() const { return corral_ ? corral_->probeStats().meanProbes() : 0.0; }
+    std::uint64_t corralTests() const { return corral_ ? corral_->probeStats().finds : 0; }
 
   private:
     // An assignment of every box to a goal it may reach, boxes' masks in mask_; false when none.
     bool assignAll();
     bool augment(int box, std::uint64_t& visited);
     // The corrals of the position: areas of free floor the player's region does not hold.
-    bool corralDead(int* board, const std::int16_t* boxes, int boxCount, int player);
+    bool corralDead(int* board, const std::int16_t* boxes, int boxCount, int player, int moved);
 
     const Level& lv_;
     const RunControl& control_;

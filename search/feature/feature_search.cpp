@@ -39,6 +39,8 @@ FeatureStats FeatureSearch::stats() const {
     FeatureStats s = stats_;
     s.created = nodes_.size();
     s.cells = static_cast<std::uint32_t>(space_.cellCount());
+    s.corralRecords = deadlocks_.corralRecords();
+    s.corralProbes = deadlocks_.corralProbes();
     return s;
 }
 
@@ -162,7 +164,7 @@ std::int32_t FeatureSearch::makeNode(std::uint64_t key, const std::int16_t* boxe
     control_.featureNodeCount.store(static_cast<int>(nodes_.size()), std::memory_order_relaxed);
     publishLive(n);
     if (solved(boxes)) return static_cast<std::int32_t>(index);
-    if (deadlocks_.nodeDead(board_.data(), boxes, boxCount_, player))
+    if (deadlocks_.nodeDead(board_.data(), boxes, boxCount_, player, parent >= 0 ? via.to : -1))
         stats_.deadNodes++;
     else
         generateMoves(n);

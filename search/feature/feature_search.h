@@ -40,6 +40,8 @@ struct FeatureStats {
     int planSteps = 0;
     int planNodes = 0;         // nodes the planner made
     bool hotspotTable = false; // whether the hotspot table was made in time
+    int corralRecords = 0;     // records the corral tests made
+    double corralProbes = 0;   // slots the corral table's finds looked at, on average
 };
 
 // One box move of a solution: the box from `from` to `to`, the player ending in the area of `player`.
