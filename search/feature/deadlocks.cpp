@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "solver/position_key.h"
 #include "solver/primitives.h"
 
 namespace cw {
@@ -44,6 +45,7 @@ bool DeadlockTests::prepare(const int* emptyBoard, const std::uint64_t* pushMask
     boxCount_ = boxCount;
     options_ = options;
     goalBit_.fill(0);
+    goalCells_.assign(goalList, goalList + boxCount);
     for (int i = 0; i < boxCount; i++) goalBit_[goalList[i]] = std::uint64_t{1} << (boxCount - 1 - i);
     if (!corral_) {
         // calloc's large blocks are fresh zero pages, faulted in only where records are written.
@@ -55,6 +57,9 @@ bool DeadlockTests::prepare(const int* emptyBoard, const std::uint64_t* pushMask
         corral_ = std::make_unique<CorralSearch<FeatureCorralVariant>>(lv_);
         corral_->attach(raw, 0, FeatureCorralRecords);
     }
+    for (int c = 0; c < lv_.cellCount; c++) walled_[c] = emptyBoard[c] == Blocked ? Blocked : Free;
+    reach_.assign(FrozenSetsKept, FrozenReach{});
+    nextReach_ = 0;
     corral_->clear();
     corral_->takeWalls(emptyBoard);
     corral_->setRules(pushMask, FreezeRule::OffGoal, &control_);
@@ -63,18 +68,103 @@ bool DeadlockTests::prepare(const int* emptyBoard, const std::uint64_t* pushMask
 
 bool DeadlockTests::nodeDead(int* board, const std::int16_t* boxes, int boxCount, int player, int moved) {
     if (!options_.deadlocks) return false;
+    // A box frozen off goals can never be placed; one frozen on its goal is a wall from now on.
+    frozen_.clear();
+    frozenKey_ = 0;
     for (int i = 0; i < boxCount; i++) {
         const int b = boxes[i];
-        mask_[static_cast<std::size_t>(i)] = pushMask_[b];
-        // A box frozen on its goal keeps that goal; one frozen off goals can never be placed.
-        if (goalBit_[b] != 0 || pushMask_[b] == 0) {
-            const int frozen = freezeTest(lv_, board, b);
-            if (frozen == 1) return true;
-            if (frozen == 2) mask_[static_cast<std::size_t>(i)] = goalBit_[b];
+        // Off goals only the start is tested: a move that froze a box off its goal was no move.
+        if (goalBit_[b] == 0 && moved >= 0) continue;
+        const int frozen = freezeTest(lv_, board, b);
+        if (frozen == 1) return true;
+        if (frozen == 2) {
+            frozen_.push_back(b);
+            frozenKey_ ^= boxKey(b);
         }
+    }
+    useFrozenSet();
+    if (!frozen_.empty() && !frozenGoalsLeaveRoom(board)) return true;
+    for (int i = 0; i < boxCount; i++) {
+        const int b = boxes[i];
+        mask_[static_cast<std::size_t>(i)] = walled_[b] == Blocked ? goalBit_[b] : reachableGoals(b);
     }
     if (!assignAll()) return true;
     return corralDead(board, boxes, boxCount, player, moved);
+}
+
+// Finds or makes the reach table of the node's frozen set and walls the frozen boxes in.
+void DeadlockTests::useFrozenSet() {
+    for (int c : walledCells_) walled_[c] = Free;
+    walledCells_.clear();
+    current_ = nullptr;
+    if (frozen_.empty()) return;
+    for (const int c : frozen_) {
+        walled_[c] = Blocked;
+        walledCells_.push_back(c);
+    }
+    for (FrozenReach& r : reach_)
+        if (r.key == frozenKey_ && !r.known.empty()) current_ = &r;
+    if (current_ != nullptr) return;
+    current_ = &reach_[nextReach_];
+    nextReach_ = (nextReach_ + 1) % reach_.size();
+    current_->key = frozenKey_;
+    current_->goals.assign(static_cast<std::size_t>(lv_.cellCount), 0);
+    current_->known.assign(static_cast<std::size_t>(lv_.cellCount), 0);
+}
+
+std::uint64_t DeadlockTests::reachableGoals(int cell) {
+    if (current_ == nullptr) return pushMask_[cell];
+    const auto c = static_cast<std::size_t>(cell);
+    if (current_->known[c] != 0) return current_->goals[c];
+    std::uint64_t goals = goalBit_[cell];
+    const std::int16_t box = static_cast<std::int16_t>(cell);
+    walled_[cell] = BoxOn;
+    bool flooded = false;
+    for (int d = 0; d < 4; d++) {
+        const int side = cell + lv_.dirOffset[d];
+        if (walled_[side] != Free || (flooded && generator_.region()[side] != 0)) continue;
+        flooded = true;
+        moves_.clear();
+        generator_.generate(lv_, walled_.data(), &box, 1, side, pushMask_, moves_);
+        for (const MacroMove& m : moves_) goals |= goalBit_[m.to];
+    }
+    walled_[cell] = Free;
+    current_->goals[c] = goals;
+    current_->known[c] = 1;
+    return goals;
+}
+
+// With the frozen boxes as walls and every other goal holding a box, boxes are pulled off one by
+// one wherever the two cells beyond a side are free (wherever the player may stand: more pulls than
+// he could make, so nothing live is called dead). A goal whose box never comes off could never be
+// filled later: it must hold a box now.
+bool DeadlockTests::frozenGoalsLeaveRoom(const int* board) {
+    std::vector<int> left;
+    for (const int g : goalCells_)
+        if (walled_[g] == Free) left.push_back(g);
+    for (const int g : left) walled_[g] = BoxOn;
+    for (bool more = true; more;) {
+        more = false;
+        for (int& g : left) {
+            if (g < 0) continue;
+            for (int d = 0; d < 4; d++) {
+                const int stand = g + lv_.dirOffset[d];
+                if (walled_[stand] == Free && walled_[stand + lv_.dirOffset[d]] == Free) {
+                    walled_[g] = Free;
+                    g = -1;
+                    more = true;
+                    break;
+                }
+            }
+        }
+    }
+    bool room = true;
+    for (const int g : left) {
+        if (g < 0) continue;
+        walled_[g] = Free;
+        if (board[g] != BoxOn) room = false;
+    }
+    return room;
 }
 
 bool DeadlockTests::assignAll() {
@@ -89,7 +179,7 @@ bool DeadlockTests::assignAll() {
 
 bool DeadlockTests::moveDeadlocks(int index, int to) {
     if (!options_.deadlocks) return false;
-    const std::uint64_t m = pushMask_[to];
+    const std::uint64_t m = reachableGoals(to);
     const auto i = static_cast<std::size_t>(index);
     if (goalOf_[i] >= 0 && (m >> goalOf_[i] & 1) != 0) return false;
     trialMask_ = mask_;

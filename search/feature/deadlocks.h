@@ -7,8 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "search/feature/feature_options.h"
+#include "search/feature/macro_moves.h"
 #include "solver/board.h"
 #include "solver/corral_search.h"
 #include "solver/region_mark.h"
@@ -25,6 +27,8 @@ struct FeatureCorralVariant {
     static constexpr int RunRecordLimit = 1'000'000'000;
     static constexpr bool NormalisedKey = true;
 };
+// Frozen sets whose lone-box reach is kept: a search meets a few at a time, each made cell by cell.
+constexpr std::size_t FrozenSetsKept = 8;
 // Slots of the corral records' table: it keeps verdicts for the whole run.
 constexpr std::uint32_t FeatureCorralRecords = 1u << 20;
 
@@ -57,6 +61,13 @@ class DeadlockTests {
     std::uint64_t corralTests() const { return corral_ ? corral_->probeStats().finds : 0; }
 
   private:
+    // The goals a lone box on `cell` can reach with the boxes frozen on goals as walls (their own
+    // goals left out); without frozen boxes, the start's push mask.
+    std::uint64_t reachableGoals(int cell);
+    void useFrozenSet();
+    // Goals that no box could be pushed onto last, with the frozen boxes as walls: each must hold a
+    // box already. False when one does not.
+    bool frozenGoalsLeaveRoom(const int* board);
     // An assignment of every box to a goal it may reach, boxes' masks in mask_; false when none.
     bool assignAll();
     bool augment(int box, std::uint64_t& visited);
@@ -77,6 +88,24 @@ class DeadlockTests {
     std::array<std::uint64_t, MaxBoxes> trialMask_{};
     std::array<int, MaxBoxes> trialGoalOf_{};
     std::array<int, MaxBoxes> trialBoxOf_{};
+
+    // The boxes frozen on goals in the node being expanded, and the reach of lone boxes beside them,
+    // kept per frozen set for the sets met last.
+    std::vector<int> frozen_;
+    std::uint64_t frozenKey_ = 0;
+    struct FrozenReach {
+        std::uint64_t key = 0;
+        std::vector<std::uint64_t> goals; // per cell, once known
+        std::vector<std::uint8_t> known;
+    };
+    std::vector<FrozenReach> reach_; // a few sets, the oldest replaced first
+    std::size_t nextReach_ = 0;
+    FrozenReach* current_ = nullptr;
+    Board walled_{}; // walls and the frozen boxes
+    std::vector<int> walledCells_;
+    std::vector<int> goalCells_;
+    MacroMoveGenerator generator_;
+    std::vector<MacroMove> moves_;
 
     std::unique_ptr<CorralSearch<FeatureCorralVariant>> corral_;
     struct FreeBytes {
