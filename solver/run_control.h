@@ -63,6 +63,12 @@ struct RunControl {
     alignas(64) std::atomic<Outcome> threadTwoResult{Outcome::NoLevel};
     std::atomic<int> twoNodeCount{0};
 
+    // Written by the optimiser while it runs: nodes of its window searches (published every few
+    // thousand) and the counts of the best solution so far.
+    alignas(64) std::atomic<int> optimizeNodeCount{0};
+    std::atomic<int> optimizeMoves{0};
+    std::atomic<int> optimizePushes{0};
+
     // Written once per run or per stage.
     alignas(64) std::atomic<std::int64_t> runSeconds{0}; // whole seconds of the current or last run
     std::atomic<Outcome> runResult{Outcome::NoLevel};

@@ -43,6 +43,16 @@ std::vector<std::string> symmetry(const std::vector<std::string>& lines, int k);
 // free cell, and at the end every box must stand on a goal. Empty when it solves, else the reason.
 std::string replayFault(const std::string& levelText, std::string_view moves);
 
+// The counts of a best solution of a tiny level, by an exhaustive cheapest-first search of our own
+// over every position (box cells and the player's cell): a walk costs one move, a push one push and
+// one move, weighed pushes first or moves first. {-1, -1} when the level has no solution. Meant for
+// levels of a few boxes in a few dozen cells.
+struct BestCounts {
+    int pushes = -1;
+    int moves = -1;
+};
+BestCounts bestCounts(const std::string& levelText, bool pushesFirst);
+
 // The n-th level (from 1) of a text of several: its n-th run of lines that hold a '#'.
 std::string nthLevel(const std::string& text, int n);
 
