@@ -37,6 +37,8 @@ struct BatchArgs {
     int shardIndex = 1;
     int shardCount = 1;
     cw::SolverChoice solver = cw::SolverChoice::Both;
+    int optimizeSeconds = 0;
+    cw::OptimizeGoal goal = cw::OptimizeGoal::Pushes;
     bool help = false;
 };
 
@@ -47,6 +49,7 @@ bool readArgs(const Args& args, BatchArgs& out) {
             opts.take("-t", out.seconds, 1) || opts.take("-o", out.resultPath) ||
             opts.takeFlag("--trace", out.trace) || opts.take("--stats", out.statsPath) ||
             opts.takeShard("--shard", out.shardIndex, out.shardCount) || opts.take("--solver", out.solver) ||
+            opts.take("--optimize", out.optimizeSeconds, 0) || opts.take("--optimize-for", out.goal) ||
             opts.takeSource(out.source))
             continue;
         std::fprintf(stderr, "cratewise batch: %s\n%s", opts.error().c_str(), batchUsage());
@@ -106,19 +109,22 @@ class StatsFile {
         path_ = path;
         file_ = std::fopen(path.c_str(), "wb");
         if (file_ == nullptr) return false;
+        // Columns only ever join at the end, so scripts that read them by number keep working.
         write("number,width,height,boxes,outcome,outcome_text,elapsed_ms,moves,pushes,solved_by,"
-              "thread_one_nodes,thread_two_nodes,stage,stage1_ms,stage2_ms\n");
+              "thread_one_nodes,thread_two_nodes,stage,stage1_ms,stage2_ms,moves_before,pushes_before,"
+              "optimize_ms\n");
         return true;
     }
     void row(const cw::LevelReport& r) {
         if (file_ == nullptr) return;
-        char line[320];
-        std::snprintf(line, sizeof line, "%d,%d,%d,%d,%d,%s,%lld,%d,%d,%d,%lld,%lld,%s,%s,%s\n", r.number,
-                      r.width, r.height, r.boxes, cw::code(r.outcome), cw::outcomeName(r.outcome),
+        char line[400];
+        std::snprintf(line, sizeof line, "%d,%d,%d,%d,%d,%s,%lld,%d,%d,%d,%lld,%lld,%s,%s,%s,%d,%d,%s\n",
+                      r.number, r.width, r.height, r.boxes, cw::code(r.outcome), cw::outcomeName(r.outcome),
                       static_cast<long long>(r.elapsedMs), r.moveCount, r.pushCount,
                       static_cast<int>(r.solvedBy), static_cast<long long>(r.threadOneNodes),
                       static_cast<long long>(r.threadTwoNodes), cw::stageName(r.solvedStage),
-                      msOrEmpty(r.stageOneMs).c_str(), msOrEmpty(r.stageTwoMs).c_str());
+                      msOrEmpty(r.stageOneMs).c_str(), msOrEmpty(r.stageTwoMs).c_str(), r.movesBefore,
+                      r.pushesBefore, msOrEmpty(r.optimizeMs).c_str());
         write(line);
     }
     // Closes the file; the reason the first row was lost, or empty when every row was written.
@@ -152,10 +158,16 @@ class Progress {
     }
     void levelDone(const cw::LevelReport& r) {
         std::lock_guard lock(print_);
-        std::fprintf(stderr, "%slevel %d: %s, %lld s (%lld ms); solved %d, failed %d\n",
+        char optimized[160] = "";
+        if (r.optimizeMs >= 0)
+            std::snprintf(optimized, sizeof optimized,
+                          "; optimised in %lld ms from %d moves, %d pushes to %d, %d",
+                          static_cast<long long>(r.optimizeMs), r.movesBefore, r.pushesBefore, r.moveCount,
+                          r.pushCount);
+        std::fprintf(stderr, "%slevel %d: %s, %lld s (%lld ms)%s; solved %d, failed %d\n",
                      terminal_ ? "\r\033[K" : "", r.number, cw::outcomeName(r.outcome),
-                     static_cast<long long>(r.seconds), static_cast<long long>(r.elapsedMs), r.solvedCount,
-                     r.failedCount);
+                     static_cast<long long>(r.seconds), static_cast<long long>(r.elapsedMs), optimized,
+                     r.solvedCount, r.failedCount);
         level_.store(0);
     }
     void say(const std::string& text) {
@@ -292,6 +304,8 @@ int runBatch(const Args& args) {
     options.last = a.to;
     options.wTrace = a.trace;
     options.timeLimitSec = a.seconds;
+    options.optimizeSec = a.optimizeSeconds;
+    options.optimizeGoal = a.goal;
     options.shardIndex = a.shardIndex;
     options.shardCount = a.shardCount;
     options.output = &out.result;
@@ -300,6 +314,10 @@ int runBatch(const Args& args) {
     hooks.levelDone = [&progress, &out](const cw::LevelReport& r) {
         out.stats.row(r);
         progress.levelDone(r);
+        // A found solution that stands because its shortening failed is worth a line of its own.
+        if (r.optimizeMs >= 0 && r.optimizeEnd == cw::OptimizeEnd::ReplayFault)
+            progress.say("cratewise batch: level " + std::to_string(r.number) +
+                         ": the found solution stands: " + r.optimizeNote);
     };
     interrupt.onTick([&progress] { progress.tick(); }, 200);
     interrupt.onInterrupt([&batch, &progress] {

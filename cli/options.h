@@ -26,6 +26,8 @@ class OptionReader {
     bool takeShard(const char* flag, int& index, int& count);
     // Takes `flag both|one|two` when it stands next: which solver threads search.
     bool take(const char* flag, cw::SolverChoice& value);
+    // Takes `flag pushes|moves` when it stands next: what the optimiser cuts first.
+    bool take(const char* flag, cw::OptimizeGoal& value);
     // Takes a plain word (a file name) when it stands next.
     bool takeOperand(std::string& value);
     // Takes a level source: a path, "-" for standard input, or "--sample"; only one may be given.

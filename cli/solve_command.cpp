@@ -6,6 +6,7 @@
 #include "cli/commands.h"
 #include "cli/interrupt.h"
 #include "cli/load_set.h"
+#include "cli/optimize_note.h"
 #include "cli/options.h"
 #include "cli/usage.h"
 #include "engine/engine.h"
@@ -34,6 +35,8 @@ struct SolveArgs {
     int levelNumber = 1;
     int seconds = 600;
     cw::SolverChoice solver = cw::SolverChoice::Both;
+    int optimizeSeconds = 0; // 0: the found solution is printed as found
+    cw::OptimizeGoal goal = cw::OptimizeGoal::Pushes;
     bool help = false;
 };
 
@@ -41,7 +44,8 @@ bool readArgs(const Args& args, SolveArgs& a) {
     OptionReader opts(args);
     while (opts.more()) {
         if (opts.takeHelp(a.help) || opts.take("-l", a.levelNumber, 1) || opts.take("-t", a.seconds, 1) ||
-            opts.take("--solver", a.solver) || opts.takeSource(a.source))
+            opts.take("--solver", a.solver) || opts.take("--optimize", a.optimizeSeconds, 0) ||
+            opts.take("--optimize-for", a.goal) || opts.takeSource(a.source))
             continue;
         std::fprintf(stderr, "cratewise solve: %s\n%s", opts.error().c_str(), solveUsage());
         return false;
@@ -49,12 +53,19 @@ bool readArgs(const Args& args, SolveArgs& a) {
     return true;
 }
 
-// The outcome line and, when solved, the solution; the exit status of the run.
-int report(const cw::Engine& engine, cw::Outcome outcome) {
+// The outcome line and, when solved, the solution (shortened first when asked); the exit status.
+int report(cw::Engine& engine, cw::Outcome outcome, const SolveArgs& a) {
     if (outcome == cw::Outcome::Solved) {
+        int status = ExitDone;
+        if (a.optimizeSeconds > 0) {
+            const cw::OptimizeResult r = engine.optimizeSolution(a.optimizeSeconds, a.goal);
+            std::fprintf(stderr, "cratewise solve: %s\n", optimizeNote(r).c_str());
+            // The best solution so far is printed, but a script learns that the budget was cut short.
+            if (r.stop == cw::OptimizeStop::Cancel) status = ExitCancelled;
+        }
         std::printf("Solved\n");
         printSolution(engine.trace());
-        return ExitDone;
+        return status;
     }
     std::printf("%s\n", trimmed(cw::warningText(outcome)).c_str());
     return outcome == cw::Outcome::Cancel ? ExitCancelled : ExitNotSolved;
@@ -97,7 +108,7 @@ int runSolve(const Args& args) {
         engine->setSolverChoice(a.solver);
         // Held on the engine, so a Ctrl-C that comes just before the run starts still cancels it.
         interrupt.onInterrupt([&engine] { engine->holdCancel(); });
-        status = report(*engine, engine->solveLevel());
+        status = report(*engine, engine->solveLevel(), a);
         interrupt.stop();
     }
     return finishStdout("cratewise solve") ? status : ExitOutputLost;

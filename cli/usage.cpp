@@ -5,16 +5,27 @@ namespace cwcli {
 namespace {
 
 #define LIST_LINE "cratewise list  [PATH | - | --sample]\n"
-#define SOLVE_LINE "cratewise solve [PATH | - | --sample] [-l N] [-t SECONDS] [--solver both|one|two]\n"
+#define SOLVE_LINE                                                                                           \
+    "cratewise solve [PATH | - | --sample] [-l N] [-t SECONDS] [--solver both|one|two]\n"                    \
+    "                [--optimize SECONDS] [--optimize-for pushes|moves]\n"
 #define BATCH_LINE                                                                                           \
     "cratewise batch [PATH | - | --sample] [--from A] [--to B] [-t SECONDS] [-o RESULT]\n"                   \
-    "                [--trace] [--stats CSV] [--shard K/N] [--solver both|one|two]\n"
+    "                [--trace] [--stats CSV] [--shard K/N] [--solver both|one|two]\n"                        \
+    "                [--optimize SECONDS] [--optimize-for pushes|moves]\n"
+#define OPTIMIZE_LINE                                                                                        \
+    "cratewise optimize [PATH | - | --sample] [-l N] --moves STRING|- [-t SECONDS]\n"                        \
+    "                   [--optimize-for pushes|moves]\n"
 
 #define MERGE_LINE "cratewise merge -o RESULT [--stats CSV] FILES...\n"
 
 #define SOURCES                                                                                              \
     "PATH is a level file or a folder of numbered level files; - reads standard input (at most 64 MiB);\n"   \
     "--sample (the default) is the built-in set.\n"
+
+#define OPTIMIZE_OPTIONS                                                                                     \
+    "--optimize SECONDS shortens each solution found within that time (0, the default, leaves it as\n"       \
+    "found); --optimize-for pushes (the default) cuts pushes first and then moves, moves the other way\n"    \
+    "round.\n"
 
 #define EXIT_STATUSES                                                                                        \
     "Exit status: 0 done (listed, solved, every level of the batch solved); 1 not solved (a level of the\n"  \
@@ -25,7 +36,7 @@ namespace {
 
 const char* usageText() {
     return "usage: " LIST_LINE "       " SOLVE_LINE "       " BATCH_LINE "       " MERGE_LINE
-           "       cratewise --version\n\n" SOURCES "\n" EXIT_STATUSES;
+           "       " OPTIMIZE_LINE "       cratewise --version\n\n" SOURCES "\n" EXIT_STATUSES;
 }
 
 const char* listUsage() {
@@ -37,7 +48,8 @@ const char* solveUsage() {
     return "usage: " SOLVE_LINE
            "Solves level N (default 1) within SECONDS (default 600) and prints the outcome, then the move\n"
            "and push counts and the move string in lines of 50. --solver one or two lets only that solver\n"
-           "thread search, for measuring each (the other ends at once).\n" SOURCES EXIT_STATUSES;
+           "thread search, for measuring each (the other ends at once).\n" OPTIMIZE_OPTIONS SOURCES
+               EXIT_STATUSES;
 }
 
 const char* batchUsage() {
@@ -45,7 +57,7 @@ const char* batchUsage() {
            "Solves levels A to B (default: all) and writes the result file to RESULT (standard output\n"
            "without -o); --trace adds each move string; --stats writes one CSV row per level. --shard K/N\n"
            "solves only the levels whose position in the range is K modulo N, so N jobs cover the range "
-           "once.\n" SOURCES EXIT_STATUSES;
+           "once.\n" OPTIMIZE_OPTIONS SOURCES EXIT_STATUSES;
 }
 
 const char* mergeUsage() {
@@ -55,6 +67,20 @@ const char* mergeUsage() {
            "collections\n"
            "or ranges, or a level given twice, are refused and nothing is written; missing levels are "
            "reported.\n" EXIT_STATUSES;
+}
+
+const char* optimizeUsage() {
+    return "usage: " OPTIMIZE_LINE
+           "Shortens a solution of level N (default 1) brought as STRING, or read from standard input with\n"
+           "--moves - (white space is left out), within SECONDS (default 60); prints the move and push "
+           "counts\n"
+           "after and before and the move string in lines of 50. A string that does not solve the level is\n"
+           "refused with where it fails. --optimize-for pushes (the default) cuts pushes first and then\n"
+           "moves, moves the other way round. Ctrl-C stops it with the best solution so far.\n" SOURCES
+           "Exit status: 0 done; 2 bad arguments or input, a level out of reach, or moves that do not solve\n"
+           "the level; 3 standard output could not be written; 4 out of memory, or the shortened solution\n"
+           "failed its replay (the given one is printed); 130 cancelled by Ctrl-C (the best so far is\n"
+           "printed).\n";
 }
 
 } // namespace cwcli

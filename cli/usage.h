@@ -9,5 +9,6 @@ const char* listUsage();
 const char* solveUsage();
 const char* batchUsage();
 const char* mergeUsage();
+const char* optimizeUsage();
 
 } // namespace cwcli

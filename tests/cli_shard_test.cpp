@@ -82,11 +82,13 @@ TEST(CliShards, ThreeShardsThroughParallelMergeToTheSingleRun) {
     EXPECT_NE(one.find("# Solved:   6 levels"), std::string::npos) << one;
     EXPECT_EQ(withoutTimes(cwtest::readFile(dir.file("merged.txt"))), withoutTimes(one));
     // The statistics rows agree but for the elapsed milliseconds (column 7) and what depends on which
-    // thread solved first (columns 10 to 15: solved by, the node counts, the stage, the stage times).
-    const std::regex racy("^(([^,]*,){6})[^,]*,([^,]*,[^,]*,)[^,]*,[^,]*,[^,]*,[^,]*,[^,]*,[^,\n]*$",
-                          std::regex::multiline);
-    EXPECT_EQ(std::regex_replace(cwtest::readFile(dir.file("merged.csv")), racy, "$1,$3"),
-              std::regex_replace(cwtest::readFile(dir.file("one.csv")), racy, "$1,$3"));
+    // thread solved first (columns 10 to 15: solved by, the node counts, the stage, the stage times);
+    // the counts before the optimiser and its time (columns 16 to 18) are kept.
+    const std::regex racy(
+        "^(([^,]*,){6})[^,]*,([^,]*,[^,]*,)[^,]*,[^,]*,[^,]*,[^,]*,[^,]*,[^,]*,([^,\n]*,[^,\n]*,[^,\n]*)$",
+        std::regex::multiline);
+    EXPECT_EQ(std::regex_replace(cwtest::readFile(dir.file("merged.csv")), racy, "$1,$3$4"),
+              std::regex_replace(cwtest::readFile(dir.file("one.csv")), racy, "$1,$3$4"));
 }
 
 } // namespace
