@@ -69,7 +69,7 @@ TEST(WindowBatch, WritesTheSameResultFileAsTheCommandLine) {
     button(window, 1013)->click();
     EXPECT_TRUE(window.batchRunning());
     EXPECT_EQ(button(window, 1013)->text(), QStringLiteral("Cancel"));
-    EXPECT_EQ(cwuitest::flags(window.enableTable()), "00000000000001");
+    EXPECT_EQ(cwuitest::flags(window.enableTable()), "000000000000010");
     EXPECT_TRUE(button(window, 1042)->isVisibleTo(&window));
     ASSERT_TRUE(cwuitest::waitForWorker(window, 300'000));
 
@@ -124,7 +124,7 @@ TEST(WindowBatch, CancelWritesTheCancelLineAndTheCanceledBox) {
     const QString text = readAll(path);
     EXPECT_TRUE(text.contains(QStringLiteral("->Cancel\n"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("# Solved:"))) << text.toStdString();
-    EXPECT_EQ(cwuitest::flags(window.enableTable()).back(), '1');
+    EXPECT_EQ(cwuitest::flags(window.enableTable())[cwui::CtlOption], '1');
     EXPECT_TRUE(button(window, 1001)->isEnabled());
 }
 
