@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "optimize/box_route.h"
 #include "optimize/optimizer.h"
 #include "optimize/push_list.h"
 #include "optimize/solution_board.h"
@@ -27,6 +28,14 @@ struct OptimizerTables {
     Board scratch{};
     std::vector<Push> pushes;
     std::vector<std::string> walks;
+    // Box reroutes: which box each push moves, each box's pushes, and the one-box search.
+    BoxRoute route;
+    std::vector<int> boxOfPush;
+    std::vector<std::vector<int>> pushesOfBox;
+    std::vector<Push> others;
+    std::vector<Push> path;
+    Board reach{};
+    std::array<int, MaxCells> queue{};
 };
 
 // The widths of the window passes for a way of keying the player, narrowest first.
@@ -53,6 +62,13 @@ class OptimizeRun {
     // Whether a window at `first` spans pushes changed since the last pass began.
     bool changedSince(int first, int lookahead, int pass) const;
     bool tryWindow(int first, int player, const WindowParams& params, PlayerKey key);
+
+    // Box reroutes (reroute.cpp): one box's pushes between two of them replaced by its fewest, all
+    // other pushes kept in order, until no reroute is kept.
+    void rerouteBoxes();
+    void numberBoxes();
+    bool tryReroute(int box, int first, int last);
+    void emptyBoardDistances(int from);
 
     // Moves at fixed pushes (reorder.cpp): passes of swapped runs until one changes nothing.
     void shortenMoves();

@@ -127,6 +127,7 @@ OptimizeResult OptimizeRun::run(std::string_view moves) {
         best_ = walked;
         announce();
     }
+    rerouteBoxes();
     shortenMoves();
     if (request_.goal == OptimizeGoal::Pushes) {
         stop_.phaseUntil(started + (stop_.deadlineMs() - started) * PushPhasePercent / 100);

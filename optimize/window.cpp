@@ -28,6 +28,8 @@ void Window::markAllowed(const SolutionBoard& sb, const PushList& list) {
     if (++allowedGen_ >= StampLimit) {
         allowedStamp_.fill(0);
         reach_.fill(0);
+        lastStamp_.fill(0);
+        rootStamp_.fill(0);
         allowedGen_ = 1;
     }
     const Level& lv = sb.lv;
@@ -75,6 +77,7 @@ void Window::build(const SolutionBoard& sb, const PushList& list, int first, con
         }
     }
     movable_ = static_cast<int>(rootBoxes_.size());
+    for (const std::int16_t c : rootBoxes_) rootStamp_[c] = allowedGen_;
     rootKey_ = boxesKey(rootBoxes_.data(), movable_);
     rootPlayer_ = player;
 
@@ -82,6 +85,7 @@ void Window::build(const SolutionBoard& sb, const PushList& list, int first, con
     const int last = std::min(list.pushCount(), first + params.lookahead);
     targets_.clear();
     targetBoxes_.clear();
+    pushes_.assign(list.pushes().begin() + first, list.pushes().begin() + last);
     slots_.assign(static_cast<std::size_t>(std::max(16, SlotsPerTarget * (last - first))), 0);
     Board scratch;
     std::copy(board, board + lv.cellCount, scratch.begin());
@@ -114,6 +118,9 @@ void Window::build(const SolutionBoard& sb, const PushList& list, int first, con
         mostMoves_ = std::max(mostMoves_, target.moves + target.nextWalk);
         addTarget(target, boxes.data());
     }
+    for (const std::int16_t c : boxes) lastStamp_[c] = allowedGen_;
+    lastBoxes_ = boxes;
+    lastKey_ = key;
 }
 
 void Window::addTarget(const WindowTarget& t, const std::int16_t* boxes) {
@@ -124,7 +131,7 @@ void Window::addTarget(const WindowTarget& t, const std::int16_t* boxes) {
         if (slot != 0) {
             const WindowTarget& other = targets_[static_cast<std::size_t>(slot - 1)];
             if (other.key != t.key || other.player != t.player ||
-                std::memcmp(&targetBoxes_[static_cast<std::size_t>(slot - 1) * m], boxes,
+                std::memcmp(targetBoxes_.data() + static_cast<std::size_t>(slot - 1) * m, boxes,
                             m * sizeof(std::int16_t)) != 0)
                 continue;
         }
@@ -144,7 +151,7 @@ const WindowTarget* Window::find(std::uint64_t key, int player, const std::int16
         if (slot == 0) return nullptr;
         const WindowTarget& t = targets_[static_cast<std::size_t>(slot - 1)];
         if (t.key == key && t.player == player &&
-            std::memcmp(&targetBoxes_[static_cast<std::size_t>(slot - 1) * m], boxes,
+            std::memcmp(targetBoxes_.data() + static_cast<std::size_t>(slot - 1) * m, boxes,
                         m * sizeof(std::int16_t)) == 0)
             return &t;
     }

@@ -51,6 +51,29 @@ class Window {
     int mostMoves() const { return mostMoves_; }
     int targetCount() const { return static_cast<int>(targets_.size()); }
 
+    // The last target, which the window searches also reach backwards, by pulls.
+    const WindowTarget& last() const { return targets_.back(); }
+    std::span<const std::int16_t> lastBoxes() const { return {lastBoxes_.data(), lastBoxes_.size()}; }
+    std::uint64_t lastBoxesKey() const { return lastKey_; }
+    // The solution's pushes from the root on.
+    const Push& push(int n) const { return pushes_[static_cast<std::size_t>(n)]; }
+
+    // Whether the last target (or the root) has a box on `cell`, and how many of `boxes` stand off its
+    // boxes. A push moves one box one cell, so it changes that count by at most one: a position that
+    // has `off` boxes off the last target's is at least `off` pushes from it, and from the root.
+    bool onLast(int cell) const { return lastStamp_[cell] == allowedGen_; }
+    bool onRoot(int cell) const { return rootStamp_[cell] == allowedGen_; }
+    int offLast(const std::int16_t* boxes) const {
+        int off = 0;
+        for (int j = 0; j < movable_; j++) off += onLast(boxes[j]) ? 0 : 1;
+        return off;
+    }
+    int offRoot(const std::int16_t* boxes) const {
+        int off = 0;
+        for (int j = 0; j < movable_; j++) off += onRoot(boxes[j]) ? 0 : 1;
+        return off;
+    }
+
     // The target with this key, normalised player and sorted movable boxes; the latest when the
     // solution passes the position more than once. Null when none.
     const WindowTarget* find(std::uint64_t key, int player, const std::int16_t* boxes) const;
@@ -68,6 +91,11 @@ class Window {
     Board allowedStamp_{};
     int allowedGen_ = 0;
     Board base_{};
+    Board lastStamp_{}; // the last target's movable boxes, stamped with allowedGen_
+    Board rootStamp_{}; // the root's
+    std::vector<std::int16_t> lastBoxes_;
+    std::uint64_t lastKey_ = 0;
+    std::vector<Push> pushes_;
     std::array<int, MaxCells> queue_{};
     Board reach_{};
     int movable_ = 0;

@@ -1,8 +1,6 @@
 // The window passes: a window at every few pushes of the solution, searched for a cheaper way to a
 // later position, which replaces the solution's pushes between when it is found.
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 #include "optimize/optimize_run.h"
 
@@ -10,17 +8,18 @@ namespace cw {
 
 namespace {
 
-// Widths of the passes, narrowest first. Each width looks further along the solution and lets boxes
-// stray further from their paths, so it finds longer detours at a higher cost per window; its node
-// cap bounds that cost. The stride spares wide windows from starting at every push: a search from
-// one root passes through the solution's next few positions anyway and finds cuts from there too.
+// Widths of the passes, narrowest first. Each width looks further along the solution, so it finds
+// longer detours at a higher cost per window; its node cap bounds that cost. Wide windows keep boxes
+// to the cells the solution uses (radius 0): around a long stretch even one cell more lets so many
+// boxes move that the searches fill their caps near the root. The stride spares wide windows from
+// starting at every push: a search from one root passes the solution's next positions anyway.
 constexpr WindowParams RegionWidths[] = {
-    {8, 1, 2'000, 1},    {16, 1, 8'000, 1},    {32, 2, 40'000, 2},
-    {64, 2, 200'000, 4}, {128, 3, 800'000, 8}, {256, 4, 3'000'000, 16},
+    {8, 1, 2'000, 1},    {16, 1, 8'000, 1},    {32, 1, 40'000, 2},
+    {64, 0, 200'000, 4}, {128, 0, 800'000, 8}, {256, 0, 3'000'000, 16},
 };
 // Keyed by his cell the player splits every position into several, so the same caps reach less far.
 constexpr WindowParams CellWidths[] = {
-    {8, 1, 4'000, 1}, {16, 1, 20'000, 1}, {32, 2, 100'000, 2}, {64, 2, 400'000, 4}, {128, 3, 1'500'000, 8},
+    {8, 1, 4'000, 1}, {16, 1, 20'000, 1}, {32, 1, 100'000, 2}, {64, 0, 400'000, 4}, {128, 0, 1'500'000, 8},
 };
 
 } // namespace
@@ -36,6 +35,7 @@ void OptimizeRun::widen(std::span<const WindowParams> widths, PlayerKey key) {
     for (const WindowParams& width : widths) {
         bool everyWindow = true;
         while (!stop_.phaseOver() && windowPass(width, key, everyWindow)) {
+            rerouteBoxes();
             shortenMoves();
             everyWindow = false;
         }

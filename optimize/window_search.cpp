@@ -106,32 +106,68 @@ bool WindowSearch::search(const SolutionBoard& sb, const Window& w, PlayerKey ke
 
     Hit hit;
     if (key == PlayerKey::Region)
-        breadthFirst(sb, w, stop, control, hit);
+        fromBothEnds(sb, w, stop, control, hit);
     else
         cheapestFirst(sb, w, goal, stop, control, hit);
     if (hit.target < 0) return false;
     found.target = hit.target;
-    pathOf(hit, found.path);
+    pathOf(sb, w, hit, found.path);
     return true;
 }
 
-bool WindowSearch::breadthFirst(const SolutionBoard& sb, const Window& w, const StopCheck& stop,
+bool WindowSearch::fromBothEnds(const SolutionBoard& sb, const Window& w, const StopCheck& stop,
                                 RunControl& control, Hit& hit) {
-    const Level& lv = sb.lv;
+    forward_.queue.assign(1, 0);
+    forward_.head = 0;
+    forward_.depth = 0;
+    backward_.queue.clear();
+    backward_.head = 0;
+    backward_.depth = 0;
     // The solution may come back to the root's position: then the loop between goes at no cost.
-    {
-        const WindowNode& root = table_.at(0);
-        if (const WindowTarget* t = w.find(root.key, root.player, boxesOf(0)); t != nullptr)
-            hit = {t->index, 0, false, {}, t->pushes, 0};
+    const WindowNode& root = table_.at(0);
+    if (const WindowTarget* t = w.find(root.key, root.player, boxesOf(0)); t != nullptr) {
+        hit = Hit{};
+        hit.target = t->index;
+        hit.primaryGain = t->pushes;
     }
-    // The queue is the pool itself: nodes are stored in the order breadth first reaches them.
-    for (std::uint32_t q = 0; q < table_.count(); q++) {
-        if (q % PollEvery == 0 && stop.phaseOver()) return false;
+    const WindowTarget& last = w.last();
+    if (lookup(last.key, last.player, w.lastBoxes().data()) == nullptr) {
+        WindowNode* b = addNode(last.key, last.player, w.lastBoxes().data(), control);
+        if (b == nullptr) return false;
+        b->flags = NodeBackward;
+        backward_.queue.push_back(numberOf(*b));
+    }
+    for (;;) {
+        // After layers to these depths every way of at most their sum is known; a side that ran out
+        // of nodes has stored every position that leads on, so the other side alone bounds the rest.
+        const int limit = w.mostPushes() - hit.primaryGain;
+        const bool forwardLeft = forward_.head < forward_.queue.size();
+        const bool backwardLeft = backward_.head < backward_.queue.size();
+        if (!forwardLeft && !backwardLeft) return true;
+        const int reach = (forwardLeft ? forward_.depth : 0) + (backwardLeft ? backward_.depth : 0) + 1;
+        if (reach >= limit) return true;
+        const bool backward = !forwardLeft || (backwardLeft && backward_.queue.size() - backward_.head <
+                                                                   forward_.queue.size() - forward_.head);
+        if (!expandLayer(sb, w, backward, stop, control, hit)) return false;
+    }
+}
+
+bool WindowSearch::expandLayer(const SolutionBoard& sb, const Window& w, bool backward, const StopCheck& stop,
+                               RunControl& control, Hit& hit) {
+    const Level& lv = sb.lv;
+    Side& side = backward ? backward_ : forward_;
+    const std::size_t end = side.queue.size();
+    const int depth = side.depth + 1; // of the children
+    const int lastIndex = w.last().index;
+    for (; side.head < end; side.head++) {
+        if (++polls_ % PollEvery == 0 && stop.phaseOver()) return false;
+        const std::uint32_t q = side.queue[side.head];
         const WindowNode node = table_.at(q);
-        const int depth = node.pushes + 1;
-        // Children this deep can no longer beat the best way found to any target.
-        if (w.mostPushes() - depth <= hit.primaryGain) break;
         const std::int16_t* boxes = boxesOf(q);
+        // A node with more boxes off the other end than pushes to spare leads to nothing shorter.
+        const int limit = w.mostPushes() - hit.primaryGain;
+        const int off = backward ? w.offRoot(boxes) : w.offLast(boxes);
+        if (node.pushes + off >= limit) continue;
         placeBoxes(boxes, BoxOn);
         offerLive(control, node.player);
         const int lowest = region_.fill(lv, board_.data(), node.player);
@@ -140,8 +176,18 @@ bool WindowSearch::breadthFirst(const SolutionBoard& sb, const Window& w, const 
         for (int j = 0; j < m_ && !full; j++) {
             const int b = boxes[j];
             for (int d = 0; d < 4 && !full; d++) {
-                const int to = b + lv.dirOffset[d];
-                if (region_[b - lv.dirOffset[d]] == 0 || board_[to] != Free || !w.allowed(to)) continue;
+                // A push moves the box away from the player, who steps onto its cell; a pull moves it
+                // onto the player's cell, and he steps back.
+                const int step = lv.dirOffset[d];
+                const int to = b + step;
+                const int after = backward ? to + step : b;
+                if (backward ? region_[to] == 0 || board_[after] != Free
+                             : region_[b - step] == 0 || board_[to] != Free)
+                    continue;
+                if (!w.allowed(to)) continue;
+                const int childOff = backward ? off - (w.onRoot(b) ? 0 : 1) + (w.onRoot(to) ? 0 : 1)
+                                              : off - (w.onLast(b) ? 0 : 1) + (w.onLast(to) ? 0 : 1);
+                if (depth + childOff >= limit) continue;
                 board_[b] = Free;
                 board_[to] = BoxOn;
                 if (freezeTest(lv, board_.data(), to) != 1) {
@@ -149,13 +195,27 @@ bool WindowSearch::breadthFirst(const SolutionBoard& sb, const Window& w, const 
                     if (player >= 0)
                         region_.unshift(b, to);
                     else
-                        player = childRegion_.fill(lv, board_.data(), b);
+                        player = childRegion_.fill(lv, board_.data(), after);
                     childBoxes(boxes, j, to);
                     const std::uint64_t k = positionKey(movedBoxKey(parentBoxes, b, to), player);
-                    const WindowTarget* t = w.find(k, player, child_.data());
-                    if (t != nullptr && t->pushes - depth > hit.primaryGain)
-                        hit = {t->index, q, true, {b, d}, t->pushes - depth, 0};
-                    if (lookup(k, player, child_.data()) == nullptr) {
+                    // The push from the node to the child, or back from a pulled child to the node.
+                    const Push link = backward ? Push{to, (d + 2) & 3} : Push{b, d};
+                    // A target reached: forward, a cut from the root; backward, a cut from it to the last.
+                    if (const WindowTarget* t = w.find(k, player, child_.data()); t != nullptr) {
+                        const int gain = backward ? w.mostPushes() - t->pushes - depth : t->pushes - depth;
+                        if (gain > hit.primaryGain) {
+                            hit = Hit{};
+                            hit.target = backward ? lastIndex : t->index;
+                            hit.primaryGain = gain;
+                            hit.lead = backward ? t->pushes : 0;
+                            hit.forward = backward ? 0 : q;
+                            hit.linked = true;
+                            hit.link = link;
+                            hit.backward = backward ? q : NoNode;
+                        }
+                    }
+                    WindowNode* other = lookup(k, player, child_.data());
+                    if (other == nullptr) {
                         WindowNode* c = addNode(k, player, child_.data(), control);
                         if (c == nullptr) {
                             full = true;
@@ -164,7 +224,19 @@ bool WindowSearch::breadthFirst(const SolutionBoard& sb, const Window& w, const 
                             c->pushes = static_cast<std::uint16_t>(depth);
                             c->from = static_cast<std::int16_t>(b);
                             c->dir = static_cast<std::int8_t>(d);
+                            c->flags = backward ? NodeBackward : 0;
+                            side.queue.push_back(numberOf(*c));
                         }
+                    } else if (((other->flags & NodeBackward) != 0) != backward &&
+                               w.mostPushes() - depth - other->pushes > hit.primaryGain) {
+                        // The two ends meet.
+                        hit = Hit{};
+                        hit.target = lastIndex;
+                        hit.primaryGain = w.mostPushes() - depth - other->pushes;
+                        hit.forward = backward ? numberOf(*other) : q;
+                        hit.linked = true;
+                        hit.link = link;
+                        hit.backward = backward ? q : numberOf(*other);
                     }
                 }
                 board_[to] = Free;
@@ -174,6 +246,7 @@ bool WindowSearch::breadthFirst(const SolutionBoard& sb, const Window& w, const 
         placeBoxes(boxes, Free);
         if (full) return false;
     }
+    side.depth++;
     return true;
 }
 
@@ -195,13 +268,18 @@ bool WindowSearch::cheapestFirst(const SolutionBoard& sb, const Window& w, Optim
         const auto [cost, q] = heap_.back();
         heap_.pop_back();
         WindowNode& ref = table_.at(q);
-        if (ref.expanded != 0 || costOf(ref.pushes, static_cast<int>(ref.moves)) != cost) continue;
+        if ((ref.flags & NodeExpanded) != 0 || costOf(ref.pushes, static_cast<int>(ref.moves)) != cost)
+            continue;
         if (expansions++ % PollEvery == 0 && stop.phaseOver()) return false;
-        ref.expanded = 1;
+        ref.flags |= NodeExpanded;
         const WindowNode node = ref;
         if (static_cast<int>(cost >> 32) > bound) break;
 
         const std::int16_t* boxes = boxesOf(q);
+        // With pushes first, pushes that cannot beat the solution's to any target (see
+        // Window::offLast); a way with as many pushes may still save moves.
+        const int pushBound = w.mostPushes() - hit.primaryGain;
+        const int off = w.offLast(boxes);
         placeBoxes(boxes, BoxOn);
         offerLive(control, node.player);
         walk_.flood(lv, board_.data(), node.player);
@@ -214,8 +292,13 @@ bool WindowSearch::cheapestFirst(const SolutionBoard& sb, const Window& w, Optim
             const int primaryGain = primaryOf(theirs, goal) - primaryOf(ours, goal);
             const int secondaryGain = secondaryOf(theirs, goal) - secondaryOf(ours, goal);
             if (after >= 0 &&
-                std::pair(primaryGain, secondaryGain) > std::pair(hit.primaryGain, hit.secondaryGain))
-                hit = {t->index, q, false, {}, primaryGain, secondaryGain};
+                std::pair(primaryGain, secondaryGain) > std::pair(hit.primaryGain, hit.secondaryGain)) {
+                hit = Hit{};
+                hit.target = t->index;
+                hit.primaryGain = primaryGain;
+                hit.secondaryGain = secondaryGain;
+                hit.forward = q;
+            }
         }
         bool full = false;
         for (int j = 0; j < m_ && !full; j++) {
@@ -226,6 +309,8 @@ bool WindowSearch::cheapestFirst(const SolutionBoard& sb, const Window& w, Optim
                 if (walk < 0 || board_[to] != Free || !w.allowed(to)) continue;
                 const int pushes = node.pushes + 1;
                 const int moves = static_cast<int>(node.moves) + walk + 1;
+                const int childOff = off - (w.onLast(b) ? 0 : 1) + (w.onLast(to) ? 0 : 1);
+                if (pushesFirst && pushes + childOff > pushBound) continue;
                 const std::uint64_t childCost = costOf(pushes, moves);
                 if (static_cast<int>(childCost >> 32) > bound) continue;
                 board_[b] = Free;
@@ -235,8 +320,8 @@ bool WindowSearch::cheapestFirst(const SolutionBoard& sb, const Window& w, Optim
                     const std::uint64_t k = positionKey(movedBoxKey(nodeBoxes, b, to), b);
                     WindowNode* c = lookup(k, b, child_.data());
                     const bool cheaper =
-                        c == nullptr ||
-                        (c->expanded == 0 && childCost < costOf(c->pushes, static_cast<int>(c->moves)));
+                        c == nullptr || ((c->flags & NodeExpanded) == 0 &&
+                                         childCost < costOf(c->pushes, static_cast<int>(c->moves)));
                     if (c == nullptr) c = addNode(k, b, child_.data(), control);
                     if (c == nullptr) {
                         full = true;
@@ -260,14 +345,19 @@ bool WindowSearch::cheapestFirst(const SolutionBoard& sb, const Window& w, Optim
     return true;
 }
 
-void WindowSearch::pathOf(const Hit& hit, std::vector<Push>& path) {
+void WindowSearch::pathOf(const SolutionBoard& sb, const Window& w, const Hit& hit, std::vector<Push>& path) {
     path.clear();
-    if (hit.lastPush) path.push_back(hit.last);
-    for (std::uint32_t n = hit.node; table_.at(n).parent != 0; n = table_.at(n).parent - 1) {
-        const WindowNode& node = table_.at(n);
-        path.push_back({node.from, node.dir});
-    }
+    for (std::uint32_t n = hit.forward; table_.at(n).parent != 0; n = table_.at(n).parent - 1)
+        path.push_back({table_.at(n).from, table_.at(n).dir});
     std::reverse(path.begin(), path.end());
+    for (int n = 0; n < hit.lead; n++) path.push_back(w.push(n));
+    if (hit.linked) path.push_back(hit.link);
+    if (hit.backward == NoNode) return;
+    // Each pull read backwards is a push of the pulled box from its new cell back to its old one.
+    for (std::uint32_t n = hit.backward; table_.at(n).parent != 0; n = table_.at(n).parent - 1) {
+        const WindowNode& node = table_.at(n);
+        path.push_back({node.from + sb.lv.dirOffset[node.dir], (node.dir + 2) & 3});
+    }
 }
 
 } // namespace cw

@@ -1,9 +1,11 @@
 #pragma once
 // The search of one window: from the window's root, a push search over its movable boxes for a way
 // to any of its targets that is cheaper than the solution's. With the player keyed by his region it
-// is breadth first over pushes and counts pushes alone (the moves step finds the walks later); with
-// the player keyed by his cell it goes cheapest first in the goal's order of pushes and moves, walks
-// counted. No push puts a box off the window's cells or freezes a box off its goal.
+// counts pushes alone (the moves step finds the walks later) and is breadth first from both ends, by
+// pushes from the root and by pulls from the last target, a layer of the smaller side at a time; with
+// the player keyed by his cell it goes forward only, cheapest first in the goal's order of pushes and
+// moves, walks counted. No move puts a box off the window's cells or freezes a box off its goal.
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -32,9 +34,12 @@ struct WindowNode {
     std::uint16_t pushes; // from the root
     std::int16_t player;  // as the search keys him
     std::int16_t from;    // the pushed box's cell before the push that made this node
-    std::int8_t dir;
-    std::uint8_t expanded;
+    std::int8_t dir;      // of that push, or of the pull that made a backward node
+    std::uint8_t flags;   // NodeExpanded, NodeBackward
 };
+constexpr std::uint8_t NodeExpanded = 1; // cheapest first: its cost is final
+constexpr std::uint8_t NodeBackward = 2; // reached by pulls from the last target; `from` is the pulled
+                                         // box's cell before the pull
 static_assert(sizeof(WindowNode) == 24);
 
 // The widest window's node cap: larger tables would only let single windows run longer.
@@ -61,20 +66,36 @@ class WindowSearch {
     std::uint64_t nodesStored() const { return stored_; }
 
   private:
+    // The best way found: the solution's first `lead` pushes or the chain of forward nodes to
+    // `forward`, then the `link` push when there is one, then back along the chain of backward nodes
+    // from `backward` to the last target.
     struct Hit {
         int target = -1;
-        std::uint32_t node = 0; // the node the way ends in, or before its last push
-        bool lastPush = false;  // a breadth-first hit is seen on a child that is not stored
-        Push last{};
         int primaryGain = 0;
         int secondaryGain = 0;
+        int lead = 0;
+        std::uint32_t forward = 0;
+        bool linked = false;
+        Push link{};
+        std::uint32_t backward = NoNode;
+    };
+    static constexpr std::uint32_t NoNode = UINT32_MAX;
+    // One side of the two-ended search: the nodes stored in layer order and the depth of the layer
+    // at its head.
+    struct Side {
+        std::vector<std::uint32_t> queue;
+        std::size_t head = 0;
+        int depth = 0;
     };
 
-    bool breadthFirst(const SolutionBoard& sb, const Window& w, const StopCheck& stop, RunControl& control,
+    bool fromBothEnds(const SolutionBoard& sb, const Window& w, const StopCheck& stop, RunControl& control,
                       Hit& hit);
+    // Expands the layer at the head of `side`; false when the table filled up or the phase ended.
+    bool expandLayer(const SolutionBoard& sb, const Window& w, bool backward, const StopCheck& stop,
+                     RunControl& control, Hit& hit);
     bool cheapestFirst(const SolutionBoard& sb, const Window& w, OptimizeGoal goal, const StopCheck& stop,
                        RunControl& control, Hit& hit);
-    void pathOf(const Hit& hit, std::vector<Push>& path);
+    void pathOf(const SolutionBoard& sb, const Window& w, const Hit& hit, std::vector<Push>& path);
 
     std::uint32_t numberOf(const WindowNode& n) { return static_cast<std::uint32_t>(&n - &table_.at(0)); }
     std::int16_t* boxesOf(std::uint32_t n) { return boxes_ + std::size_t{n} * static_cast<std::size_t>(m_); }
@@ -97,6 +118,9 @@ class WindowSearch {
     WalkMap walk_;
     std::array<std::int16_t, MaxBoxes> child_{};
     std::vector<std::pair<std::uint64_t, std::uint32_t>> heap_; // (cost, node number), cheapest on top
+    Side forward_;
+    Side backward_;
+    std::uint32_t polls_ = 0;
 };
 
 } // namespace cw

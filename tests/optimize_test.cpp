@@ -51,6 +51,17 @@ const std::string twin = cwtest::rows({
     "#########",
 });
 
+// Two boxes in a long room, each nine cells from its goal on its own row.
+const std::string hall = cwtest::rows({
+    "##############",
+    "#            #",
+    "# $        . #",
+    "#@           #",
+    "# $        . #",
+    "#            #",
+    "##############",
+});
+
 // One box that reaches its goal with three pushes and a long walk, or with five pushes and less.
 const std::string twoWays = cwtest::rows({
     "#######",
@@ -105,6 +116,8 @@ TEST_F(OptimizeTest, DetoursComeBackAtTheFewestPushes) {
         {"the first box round a bend", twin, 8, "uurDldRRdrUluRRdlllldRRRR"},
         {"both boxes the long way", twin, 8, "uurDldRRdrUluRRdddlllUluRRurDldRR"},
         {"the pushes-first path of a level that has a shorter walk", twoWays, 3, "dlllluRRurDrdLL"},
+        {"a box parked and fetched back after the other went its whole way", hall, 18,
+         "uRdldRRRRRRRRRuullllllLulldRRRRRRRRR"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
