@@ -85,7 +85,7 @@ Outcome BatchRun::runOne(const BatchOptions& options, const BatchHooks& hooks) {
     engine_.clearRun();
     if (hooks.levelShown) hooks.levelShown(set_.levelNumber());
     LevelReport report;
-    Outcome outcome = runLevel(report);
+    Outcome outcome = runLevel(report, options);
     if (out != nullptr) {
         if (outcome == Outcome::Cancel) {
             out->append(cancelLineText());
@@ -112,7 +112,7 @@ Outcome BatchRun::runOne(const BatchOptions& options, const BatchHooks& hooks) {
     return outcome;
 }
 
-Outcome BatchRun::runLevel(LevelReport& report) {
+Outcome BatchRun::runLevel(LevelReport& report, const BatchOptions& options) {
     const auto started = std::chrono::steady_clock::now();
     const Outcome outcome = engine_.solveLevel();
     const auto ended = std::chrono::steady_clock::now();
@@ -120,6 +120,9 @@ Outcome BatchRun::runLevel(LevelReport& report) {
     report.elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(ended - started).count();
     if (outcome == Outcome::Cancel) engine_.dropSolution(); // a cancelled level keeps no solution
     fillReport(report);
+    report.movesBefore = report.moveCount;
+    report.pushesBefore = report.pushCount;
+    if (outcome == Outcome::Solved && options.optimizeSec > 0) optimize(report, options);
     return outcome;
 }
 
@@ -130,7 +133,19 @@ void BatchRun::writeSolutionEntry(ResultFile& file, Outcome outcome) {
     file.append(levelEntryText(set_.notes(), solved ? std::optional(trace.text()) : std::nullopt));
 }
 
-void BatchRun::fillReport(LevelReport& report) {
+// Shortens the solution found; the report then counts the shorter one, and the found one's counts
+// stay in movesBefore and pushesBefore.
+void BatchRun::optimize(LevelReport& report, const BatchOptions& options) {
+    const OptimizeResult r = engine_.optimizeSolution(options.optimizeSec, options.optimizeGoal);
+    report.optimizeMs = r.elapsedMs;
+    report.optimizeEnd = r.end;
+    report.optimizeNote = r.reason;
+    report.moveCount = engine_.trace().moveCount;
+    report.pushCount = engine_.trace().pushCount;
+    report.traceOver = engine_.trace().traceOver;
+}
+
+void BatchRun::fillReport(LevelReport& report) const {
     const Level& level = engine_.level();
     const RunControl& control = engine_.control();
     const bool wasRun = level.levelStatus == Outcome::Ready;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "batch/result_file.h"
+#include "optimize/optimizer.h"
 #include "solver/run_control.h"
 
 namespace cw {
@@ -17,11 +18,13 @@ class Engine;
 class LevelSet;
 
 struct BatchOptions {
-    int first = 1;                // first level of the range
-    int last = 0;                 // last level of the range; 0 for the last level of the set
-    bool playAfter = false;       // hand each solved level to the play-after hook
-    bool wTrace = false;          // write the move string of each solved level
-    int timeLimitSec = 600;       // for every level
+    int first = 1;          // first level of the range
+    int last = 0;           // last level of the range; 0 for the last level of the set
+    bool playAfter = false; // hand each solved level to the play-after hook
+    bool wTrace = false;    // write the move string of each solved level
+    int timeLimitSec = 600; // for every level
+    int optimizeSec = 0;    // budget to shorten each solution found; 0 leaves it as found
+    OptimizeGoal optimizeGoal = OptimizeGoal::Pushes;
     int shardIndex = 1;           // run only the levels whose position in the range is shardIndex
     int shardCount = 1;           // modulo shardCount (positions counted from 1)
     ResultFile* output = nullptr; // null: no result file; else already opened, header not yet written
@@ -52,6 +55,13 @@ struct LevelReport {
     std::int64_t threadOneNodes = 0;
     std::int64_t threadTwoNodes = 0;
     std::int64_t featureNodes = 0; // nodes the feature search made
+    // The solution as the solver found it; moveCount and pushCount are the optimised one's.
+    int movesBefore = 0;
+    int pushesBefore = 0;
+    std::int64_t optimizeMs = -1; // wall time of the optimiser; -1 when it did not run
+    // What the optimiser did, when it ran: its end, and why it kept the found solution.
+    OptimizeEnd optimizeEnd = OptimizeEnd::NotShorter;
+    std::string optimizeNote;
     int solvedCount = 0; // batch counters after this level
     int failedCount = 0;
     int skippedCount = 0;
@@ -100,8 +110,9 @@ class BatchRun {
 
   private:
     Outcome runOne(const BatchOptions& options, const BatchHooks& hooks);
-    Outcome runLevel(LevelReport& report);
-    void fillReport(LevelReport& report);
+    Outcome runLevel(LevelReport& report, const BatchOptions& options);
+    void optimize(LevelReport& report, const BatchOptions& options);
+    void fillReport(LevelReport& report) const;
     void writeSolutionEntry(ResultFile& file, Outcome outcome);
     bool atRangeEnd(int last) const;
 

@@ -39,6 +39,8 @@ struct BatchArgs {
     int shardCount = 1;
     cw::SolverChoice solver = cw::SolverChoice::Both;
     cw::FeatureOptions featureOptions;
+    int optimizeSeconds = 0;
+    cw::OptimizeGoal goal = cw::OptimizeGoal::Pushes;
     bool help = false;
 };
 
@@ -50,7 +52,9 @@ bool readArgs(const Args& args, BatchArgs& out) {
             opts.takeFlag("--trace", out.trace) || opts.take("--stats", out.statsPath) ||
             opts.take("--solutions", out.solutionsPath) ||
             opts.takeShard("--shard", out.shardIndex, out.shardCount) || opts.take("--solver", out.solver) ||
-            opts.take("--feature-options", out.featureOptions) || opts.takeSource(out.source))
+            opts.take("--feature-options", out.featureOptions) ||
+            opts.take("--optimize", out.optimizeSeconds, 0) || opts.take("--optimize-for", out.goal) ||
+            opts.takeSource(out.source))
             continue;
         std::fprintf(stderr, "cratewise batch: %s\n%s", opts.error().c_str(), batchUsage());
         return false;
@@ -123,21 +127,24 @@ class StatsFile {
         path_ = path;
         file_ = std::fopen(path.c_str(), "wb");
         if (file_ == nullptr) return false;
+        // Columns only ever join at the end, so scripts that read them by number keep working.
         write("number,width,height,boxes,outcome,outcome_text,elapsed_ms,moves,pushes,solved_by,"
-              "thread_one_nodes,thread_two_nodes,stage,stage1_ms,stage2_ms,feature_nodes,title\n");
+              "thread_one_nodes,thread_two_nodes,stage,stage1_ms,stage2_ms,feature_nodes,moves_before,"
+              "pushes_before,optimize_ms,title\n");
         return true;
     }
     void row(const cw::LevelReport& r) {
         if (file_ == nullptr) return;
-        char line[320];
+        char line[400];
         // The title comes last, so the columns before it keep their numbers.
-        std::snprintf(line, sizeof line, "%d,%d,%d,%d,%d,%s,%lld,%d,%d,%d,%lld,%lld,%s,%s,%s,%lld,", r.number,
-                      r.width, r.height, r.boxes, cw::code(r.outcome), cw::outcomeName(r.outcome),
+        std::snprintf(line, sizeof line, "%d,%d,%d,%d,%d,%s,%lld,%d,%d,%d,%lld,%lld,%s,%s,%s,%lld,%d,%d,%s,",
+                      r.number, r.width, r.height, r.boxes, cw::code(r.outcome), cw::outcomeName(r.outcome),
                       static_cast<long long>(r.elapsedMs), r.moveCount, r.pushCount,
                       static_cast<int>(r.solvedBy), static_cast<long long>(r.threadOneNodes),
                       static_cast<long long>(r.threadTwoNodes), cw::stageName(r.solvedStage),
                       msOrEmpty(r.stageOneMs).c_str(), msOrEmpty(r.stageTwoMs).c_str(),
-                      static_cast<long long>(r.featureNodes));
+                      static_cast<long long>(r.featureNodes), r.movesBefore, r.pushesBefore,
+                      msOrEmpty(r.optimizeMs).c_str());
         write((line + csvField(r.title) + "\n").c_str());
     }
     // Closes the file; the reason the first row was lost, or empty when every row was written.
@@ -171,10 +178,16 @@ class Progress {
     }
     void levelDone(const cw::LevelReport& r) {
         std::lock_guard lock(print_);
-        std::fprintf(stderr, "%slevel %d: %s, %lld s (%lld ms); solved %d, failed %d\n",
+        char optimized[160] = "";
+        if (r.optimizeMs >= 0)
+            std::snprintf(optimized, sizeof optimized,
+                          "; optimised in %lld ms from %d moves, %d pushes to %d, %d",
+                          static_cast<long long>(r.optimizeMs), r.movesBefore, r.pushesBefore, r.moveCount,
+                          r.pushCount);
+        std::fprintf(stderr, "%slevel %d: %s, %lld s (%lld ms)%s; solved %d, failed %d\n",
                      terminal_ ? "\r\033[K" : "", r.number, cw::outcomeName(r.outcome),
-                     static_cast<long long>(r.seconds), static_cast<long long>(r.elapsedMs), r.solvedCount,
-                     r.failedCount);
+                     static_cast<long long>(r.seconds), static_cast<long long>(r.elapsedMs), optimized,
+                     r.solvedCount, r.failedCount);
         level_.store(0);
     }
     void say(const std::string& text) {
@@ -323,6 +336,8 @@ int runBatch(const Args& args) {
     options.last = a.to;
     options.wTrace = a.trace;
     options.timeLimitSec = a.seconds;
+    options.optimizeSec = a.optimizeSeconds;
+    options.optimizeGoal = a.goal;
     options.shardIndex = a.shardIndex;
     options.shardCount = a.shardCount;
     options.output = &out.result;
@@ -332,6 +347,10 @@ int runBatch(const Args& args) {
     hooks.levelDone = [&progress, &out](const cw::LevelReport& r) {
         out.stats.row(r);
         progress.levelDone(r);
+        // A found solution that stands because its shortening failed is worth a line of its own.
+        if (r.optimizeMs >= 0 && r.optimizeEnd == cw::OptimizeEnd::ReplayFault)
+            progress.say("cratewise batch: level " + std::to_string(r.number) +
+                         ": the found solution stands: " + r.optimizeNote);
     };
     interrupt.onTick([&progress] { progress.tick(); }, 200);
     interrupt.onInterrupt([&batch, &progress] {

@@ -21,6 +21,7 @@ int runSolve(const Args& args);
 int runBatch(const Args& args);
 int runCheck(const Args& args);
 int runMerge(const Args& args);
+int runOptimize(const Args& args);
 
 // Flushes standard output; false (with a message on stderr naming the command) when anything
 // written to it was lost.

@@ -32,6 +32,7 @@ int dispatch(int argc, char** argv) {
     if (std::strcmp(command, "batch") == 0) return cwcli::runBatch(args);
     if (std::strcmp(command, "merge") == 0) return cwcli::runMerge(args);
     if (std::strcmp(command, "check") == 0) return cwcli::runCheck(args);
+    if (std::strcmp(command, "optimize") == 0) return cwcli::runOptimize(args);
     if (std::strcmp(command, "--help") == 0 || std::strcmp(command, "-h") == 0) {
         std::fputs(cwcli::usageText(), stdout);
         return cwcli::finishStdout("cratewise") ? cwcli::ExitDone : cwcli::ExitOutputLost;

@@ -64,6 +64,22 @@ bool OptionReader::take(const char* flag, cw::FeatureOptions& value) {
     return true;
 }
 
+bool OptionReader::take(const char* flag, cw::OptimizeGoal& value) {
+    std::string text;
+    const std::size_t at = pos_;
+    if (!take(flag, text)) return false;
+    if (text == "pushes") {
+        value = cw::OptimizeGoal::Pushes;
+    } else if (text == "moves") {
+        value = cw::OptimizeGoal::Moves;
+    } else {
+        error_ = std::string(flag) + " needs pushes or moves, not '" + text + "'";
+        pos_ = at;
+        return false;
+    }
+    return true;
+}
+
 bool OptionReader::takeFlag(const char* flag, bool& value) {
     if (!more() || args_[pos_] != flag) return false;
     value = true;

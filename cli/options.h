@@ -28,6 +28,8 @@ class OptionReader {
     bool take(const char* flag, cw::SolverChoice& value);
     // Takes `flag LIST` when it stands next: the feature search's switches, for the bench.
     bool take(const char* flag, cw::FeatureOptions& value);
+    // Takes `flag pushes|moves` when it stands next: what the optimiser cuts first.
+    bool take(const char* flag, cw::OptimizeGoal& value);
     // Takes a plain word (a file name) when it stands next.
     bool takeOperand(std::string& value);
     // Takes a level source: a path, "-" for standard input, or "--sample"; only one may be given.

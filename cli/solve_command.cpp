@@ -6,6 +6,7 @@
 #include "cli/commands.h"
 #include "cli/interrupt.h"
 #include "cli/load_set.h"
+#include "cli/optimize_note.h"
 #include "cli/options.h"
 #include "cli/usage.h"
 #include "cli/verdict_text.h"
@@ -42,6 +43,8 @@ struct SolveArgs {
     cw::SolverChoice solver = cw::SolverChoice::Both;
     cw::FeatureOptions featureOptions;
     SolveFormat format = SolveFormat::Report;
+    int optimizeSeconds = 0; // 0: the found solution is printed as found
+    cw::OptimizeGoal goal = cw::OptimizeGoal::Pushes;
     bool help = false;
 };
 
@@ -65,6 +68,7 @@ bool readArgs(const Args& args, SolveArgs& a) {
     while (opts.more()) {
         if (opts.takeHelp(a.help) || opts.take("-l", a.levelNumber, 1) || opts.take("-t", a.seconds, 1) ||
             opts.take("--solver", a.solver) || opts.take("--feature-options", a.featureOptions) ||
+            opts.take("--optimize", a.optimizeSeconds, 0) || opts.take("--optimize-for", a.goal) ||
             takeFormat(opts, a.format, formatError) || (formatError.empty() && opts.takeSource(a.source)))
             continue;
         const std::string why = formatError.empty() ? opts.error() : formatError;
@@ -83,9 +87,17 @@ void sayOutcome(SolveFormat format, const std::string& text) {
         std::fprintf(stderr, "cratewise solve: %s\n", text.c_str());
 }
 
-// The outcome line and, when solved, the solution; the exit status of the run.
-int report(const cw::Engine& engine, cw::Outcome outcome, SolveFormat format) {
+// The outcome line and, when solved, the solution (shortened first when asked); the exit status.
+int report(cw::Engine& engine, cw::Outcome outcome, const SolveArgs& a) {
+    const SolveFormat format = a.format;
     if (outcome == cw::Outcome::Solved) {
+        int status = ExitDone;
+        if (a.optimizeSeconds > 0) {
+            const cw::OptimizeResult r = engine.optimizeSolution(a.optimizeSeconds, a.goal);
+            std::fprintf(stderr, "cratewise solve: %s\n", optimizeNote(r).c_str());
+            // The best solution so far is printed, but a script learns that the budget was cut short.
+            if (r.stop == cw::OptimizeStop::Cancel) status = ExitCancelled;
+        }
         const std::string_view moves = engine.trace().text();
         if (format == SolveFormat::Lurd) {
             std::printf("%.*s\n", static_cast<int>(moves.size()), moves.data());
@@ -95,7 +107,7 @@ int report(const cw::Engine& engine, cw::Outcome outcome, SolveFormat format) {
             std::printf("Solved\n");
             printSolution(engine.trace());
         }
-        return ExitDone;
+        return status;
     }
     sayOutcome(format, trimmed(cw::warningText(outcome)));
     return outcome == cw::Outcome::Cancel ? ExitCancelled : ExitNotSolved;
@@ -139,7 +151,7 @@ int runSolve(const Args& args) {
         engine->setFeatureOptions(a.featureOptions);
         // Held on the engine, so a Ctrl-C that comes just before the run starts still cancels it.
         interrupt.onInterrupt([&engine] { engine->holdCancel(); });
-        status = report(*engine, engine->solveLevel(), a.format);
+        status = report(*engine, engine->solveLevel(), a);
         interrupt.stop();
     }
     return finishStdout("cratewise solve") ? status : ExitOutputLost;

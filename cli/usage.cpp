@@ -7,13 +7,17 @@ namespace {
 #define LIST_LINE "cratewise list  [PATH | - | --sample]\n"
 #define SOLVE_LINE                                                                                           \
     "cratewise solve [PATH | - | --sample] [-l N] [-t SECONDS] [--solver both|LIST]\n"                       \
-    "                [--feature-options LIST] [--format lurd|sok]\n"
+    "                [--feature-options LIST] [--format lurd|sok] [--optimize SECONDS]\n"                    \
+    "                [--optimize-for pushes|moves]\n"
 #define BATCH_LINE                                                                                           \
     "cratewise batch [PATH | - | --sample] [--from A] [--to B] [-t SECONDS] [-o RESULT]\n"                   \
     "                [--trace] [--stats CSV] [--solutions OUT] [--shard K/N] [--solver both|LIST]\n"         \
-    "                [--feature-options LIST]\n"
+    "                [--feature-options LIST] [--optimize SECONDS] [--optimize-for pushes|moves]\n"
 
 #define CHECK_LINE "cratewise check [PATH | - | --sample] [-l N] [--moves STRING | --moves -]\n"
+#define OPTIMIZE_LINE                                                                                        \
+    "cratewise optimize [PATH | - | --sample] [-l N] --moves STRING|- [-t SECONDS]\n"                        \
+    "                   [--optimize-for pushes|moves]\n"
 
 #define MERGE_LINE "cratewise merge -o RESULT [--stats CSV] FILES...\n"
 
@@ -25,7 +29,12 @@ namespace {
     "--solver both (the default) races solver threads one and two; a list such as one,feature or feature\n"  \
     "runs the searches it names (one, two, feature), each on a thread of its own, the first to solve\n"      \
     "winning. --feature-options switches parts of the feature search off for measuring: astar,\n"            \
-    "no-connectivity, projection, no-advisors, weights=A:B.\n"
+    "no-connectivity, projection, no-advisors, weights=A:B, no-plan, no-rooms, no-hotspots,\n"               \
+    "no-deadlocks, nodes=N.\n"
+#define OPTIMIZE_OPTIONS                                                                                     \
+    "--optimize SECONDS shortens each solution found within that time (0, the default, leaves it as\n"       \
+    "found); --optimize-for pushes (the default) cuts pushes first and then moves, moves the other way\n"    \
+    "round.\n"
 
 #define EXIT_STATUSES                                                                                        \
     "Exit status: 0 done (listed, solved, every level of the batch solved, the moves solve the level);\n"    \
@@ -37,7 +46,8 @@ namespace {
 
 const char* usageText() {
     return "usage: " LIST_LINE "       " SOLVE_LINE "       " BATCH_LINE "       " CHECK_LINE
-           "       " MERGE_LINE "       cratewise --version\n\n" SOURCES "\n" EXIT_STATUSES;
+           "       " MERGE_LINE "       " OPTIMIZE_LINE "       cratewise --version\n\n" SOURCES
+           "\n" EXIT_STATUSES;
 }
 
 const char* listUsage() {
@@ -52,7 +62,7 @@ const char* solveUsage() {
            "and push counts and the move string in lines of 50. --format lurd prints only the move\n"
            "string, --format sok a solution block (a line \"Solution\", then the moves); either way "
            "anything\n"
-           "else goes to standard error.\n" SOLVERS SOURCES EXIT_STATUSES;
+           "else goes to standard error.\n" SOLVERS OPTIMIZE_OPTIONS SOURCES EXIT_STATUSES;
 }
 
 const char* batchUsage() {
@@ -61,7 +71,7 @@ const char* batchUsage() {
            "without -o); --trace adds each move string; --stats writes one CSV row per level. --solutions\n"
            "writes each level run to OUT as a level file: its title, its board and, when solved, a solution\n"
            "block. --shard K/N solves only the levels whose position in the range is K modulo N, so N jobs\n"
-           "cover the range once.\n" SOLVERS SOURCES EXIT_STATUSES;
+           "cover the range once.\n" SOLVERS OPTIMIZE_OPTIONS SOURCES EXIT_STATUSES;
 }
 
 const char* checkUsage() {
@@ -80,6 +90,20 @@ const char* mergeUsage() {
            "collections\n"
            "or ranges, or a level given twice, are refused and nothing is written; missing levels are "
            "reported.\n" EXIT_STATUSES;
+}
+
+const char* optimizeUsage() {
+    return "usage: " OPTIMIZE_LINE
+           "Shortens a solution of level N (default 1) brought as STRING, or read from standard input with\n"
+           "--moves - (white space is left out), within SECONDS (default 60); prints the move and push "
+           "counts\n"
+           "after and before and the move string in lines of 50. A string that does not solve the level is\n"
+           "refused with where it fails. --optimize-for pushes (the default) cuts pushes first and then\n"
+           "moves, moves the other way round. Ctrl-C stops it with the best solution so far.\n" SOURCES
+           "Exit status: 0 done; 2 bad arguments or input, a level out of reach, or moves that do not solve\n"
+           "the level; 3 standard output could not be written; 4 out of memory, or the shortened solution\n"
+           "failed its replay (the given one is printed); 130 cancelled by Ctrl-C (the best so far is\n"
+           "printed).\n";
 }
 
 } // namespace cwcli

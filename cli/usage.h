@@ -10,5 +10,6 @@ const char* solveUsage();
 const char* batchUsage();
 const char* checkUsage();
 const char* mergeUsage();
+const char* optimizeUsage();
 
 } // namespace cwcli

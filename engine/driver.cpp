@@ -17,7 +17,10 @@ namespace cw {
 Engine::Engine()
     : threadOne_(std::make_unique<ThreadOneSearch>(level_, startPos_, rooms_, trace_, control_, stores_)),
       twoSolver_(std::make_unique<TwoSolver>(level_, two_, control_, stores_)),
-      feature_(std::make_unique<FeatureSearch>(level_, control_)) {}
+      feature_(std::make_unique<FeatureSearch>(level_, control_)),
+      optimizer_(std::make_unique<Optimizer>(
+          stores_.storesReady() ? stores_.nodeStoreTwo() + StoreTwoNodeTable.offset : nullptr,
+          stores_.storesReady() ? StoreTwoNodeTable.bytes : 0)) {}
 
 Engine::~Engine() = default;
 
@@ -171,6 +174,39 @@ Outcome Engine::decide() {
     if (control_.stopRequest.load() == StopRequest::Cancel) return Outcome::Cancel;
     if (r1 == Outcome::Timeout || r2 == Outcome::Timeout || r3 == Outcome::Timeout) return Outcome::Timeout;
     return Outcome::Failed;
+}
+
+OptimizeResult Engine::optimizeSolution(int seconds, OptimizeGoal goal) {
+    const std::string found(trace_.text());
+    return runOptimizer(found, seconds, goal);
+}
+
+OptimizeResult Engine::optimizeMoves(std::string_view moves, int seconds, OptimizeGoal goal) {
+    const OptimizeResult r = runOptimizer(moves, seconds, goal);
+    if (r.end == OptimizeEnd::Refused) trace_.clearText();
+    return r;
+}
+
+// Runs the optimiser between solver runs: no solver thread is running, so store two's node table is
+// free, and the stop word and the live position serve it as they serve a run.
+OptimizeResult Engine::runOptimizer(std::string_view moves, int seconds, OptimizeGoal goal) {
+    control_.stopRequest.store(control_.cancelHeld.load() ? StopRequest::Cancel : StopRequest::None);
+    control_.optimizeNodeCount.store(0);
+    control_.threadOneLive.clear();
+    control_.threadTwoLive.clear();
+    OptimizeRequest request;
+    request.goal = goal;
+    request.deadlineMs = nowMs() + std::int64_t{seconds} * 1000;
+    OptimizeResult r = optimizer_->run(level_, moves, request, control_);
+    control_.stopRequest.store(StopRequest::None);
+    if (r.end == OptimizeEnd::Shorter && !replayCheck(level_, r.moves)) {
+        r.end = OptimizeEnd::ReplayFault;
+        r.reason = "the shortened solution failed the engine's replay check";
+        r.moves = moves;
+        r.after = r.before;
+    }
+    if (r.end != OptimizeEnd::Refused) trace_.assign(level_, r.moves);
+    return r;
 }
 
 void Engine::buildFromHandoff() {

@@ -3,8 +3,10 @@
 // the copies for thread two, the trace, the run control words and the two node stores. Engines are
 // independent of each other, so several may run side by side.
 #include <memory>
+#include <string_view>
 
 #include "engine/solver_choice.h"
+#include "optimize/optimizer.h"
 #include "search/feature/feature_options.h"
 #include "solver/board.h"
 #include "solver/node_stores.h"
@@ -32,6 +34,15 @@ class Engine {
     // ended on return. For Solved the trace holds the replay-checked move string. Also left in
     // control().runResult.
     Outcome solveLevel();
+
+    // Shortens the last run's solution within `seconds` (optimize/optimizer.h). A shorter string
+    // replaces the trace only after it passed the replay check here; otherwise the solution stands and
+    // the result says why. cancel() and holdCancel() stop it as they stop a run; the best string
+    // found until then is kept.
+    OptimizeResult optimizeSolution(int seconds, OptimizeGoal goal);
+    // The same for a move string someone brings for the loaded level: when it solves the level it
+    // becomes the trace, shortened where a shorter one was found; a refused string leaves no solution.
+    OptimizeResult optimizeMoves(std::string_view moves, int seconds, OptimizeGoal goal);
 
     // Forgets the last run: no thread results, no progress, no solution (a level was just shown).
     void clearRun();
@@ -81,6 +92,7 @@ class Engine {
     Outcome prepareRun();
     void runThreads();
     Outcome decide();
+    OptimizeResult runOptimizer(std::string_view moves, int seconds, OptimizeGoal goal);
     void buildFromHandoff();
     void countOutcome(Outcome result);
     void threadOneBody();
@@ -108,6 +120,7 @@ class Engine {
     std::unique_ptr<ThreadOneSearch> threadOne_;
     std::unique_ptr<TwoSolver> twoSolver_;
     std::unique_ptr<FeatureSearch> feature_;
+    std::unique_ptr<Optimizer> optimizer_; // between runs, over store two's node table
 };
 
 // Thread two's copies of the search position, taken before the threads start.

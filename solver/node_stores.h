@@ -42,7 +42,8 @@ constexpr StoreRegion StoreOneFull{0, 1'742'835'456};                           
 constexpr StoreRegion StoreOneLargeCorral = regionAfter(StoreOneFull, 104'613'992); // its corral cache
 static_assert(StoreOneLargeCorral.end() <= NodeStoreOneBytes);
 
-// Store two: thread two's corral cache, then its node table over the rest.
+// Store two: thread two's corral cache, then its node table over the rest. Between runs the optimiser
+// keeps its window searches' nodes in the node-table region, which thread two clears at every start.
 constexpr StoreRegion StoreTwoPatternCache{0, 3'999'640};
 constexpr StoreRegion StoreTwoNodeTable{hugeAligned(StoreTwoPatternCache.end()),
                                         NodeStoreTwoBytes - hugeAligned(StoreTwoPatternCache.end())};

@@ -68,6 +68,11 @@ struct RunControl {
     // Written by the feature search's thread.
     alignas(64) std::atomic<Outcome> featureResult{Outcome::NoLevel};
     std::atomic<int> featureNodeCount{0};
+    // Written by the optimiser while it runs: nodes of its window searches (published every few
+    // thousand) and the counts of the best solution so far.
+    alignas(64) std::atomic<int> optimizeNodeCount{0};
+    std::atomic<int> optimizeMoves{0};
+    std::atomic<int> optimizePushes{0};
 
     // Written once per run or per stage.
     alignas(64) std::atomic<std::int64_t> runSeconds{0}; // whole seconds of the current or last run

@@ -39,6 +39,24 @@ void Trace::appendLetter(char letter) {
     solutionText[length] = '\0';
 }
 
+void Trace::assign(const Level& lv, std::string_view moves) {
+    reset(lv);
+    for (char letter : moves) {
+        for (int k = 0; k < 8; k++) {
+            if (moveLetters[k][0] != letter) continue;
+            const int next = tracePlayer + lv.dirOffset[k & 3];
+            if (k >= 4) {
+                traceBoard[next] = Free;
+                traceBoard[next + lv.dirOffset[k & 3]] = BoxOn;
+                pushCount++;
+            }
+            tracePlayer = next;
+        }
+        moveCount++;
+        appendLetter(letter);
+    }
+}
+
 void Trace::appendWalk(const Level& lv, int dest, int start) {
     if (start == dest) return;
     distanceFill(lv, traceBoard.data(), walkDist_.data(), dest);

@@ -29,6 +29,10 @@ class Trace {
     // Empties the string and counters, keeping the board.
     void clearText();
 
+    // Replaces the string with `moves`, a string that replays on the level, with its counts; the
+    // board and player are then those after its last letter.
+    void assign(const Level& lv, std::string_view moves);
+
     // Adds one letter; past the limit the letter is dropped and traceOver is set.
     void appendLetter(char letter);
 

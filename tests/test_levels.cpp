@@ -14,8 +14,12 @@
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <map>
+#include <queue>
 #include <regex>
+#include <set>
 #include <sstream>
+#include <tuple>
 
 #include "level/parser.h"
 
@@ -197,6 +201,68 @@ std::string replayFault(const std::string& levelText, std::string_view moves) {
             if (grid[r][c] == '.' || grid[r][c] == '+') return "a goal is empty at the end";
         }
     return "";
+}
+
+BestCounts bestCounts(const std::string& levelText, bool pushesFirst) {
+    std::vector<std::string> grid;
+    std::istringstream in(levelText);
+    for (std::string line; std::getline(in, line);)
+        if (line.find('#') != std::string::npos) grid.push_back(line);
+    std::size_t longest = 0;
+    for (const std::string& line : grid) longest = std::max(longest, line.size());
+    const int width = static_cast<int>(longest) + 1; // a wall column past every row
+    std::set<int> walls, goals;
+    std::vector<int> boxes;
+    int player = -1;
+    for (int r = 0; r < static_cast<int>(grid.size()); r++)
+        for (int c = 0; c < width; c++) {
+            const char ch = c < static_cast<int>(grid[r].size()) ? grid[r][c] : '#';
+            const int at = r * width + c;
+            if (ch == '#') walls.insert(at);
+            if (ch == '$' || ch == '*') boxes.push_back(at);
+            if (ch == '.' || ch == '*' || ch == '+') goals.insert(at);
+            if (ch == '@' || ch == '+') player = at;
+        }
+    std::sort(boxes.begin(), boxes.end());
+    using State = std::pair<std::vector<int>, int>;
+    using Cost = std::pair<int, int>; // the first weighed count, then the other
+    std::map<State, Cost> seen;
+    std::priority_queue<std::tuple<Cost, State>, std::vector<std::tuple<Cost, State>>, std::greater<>> open;
+    const State start{boxes, player};
+    seen[start] = {0, 0};
+    open.push({{0, 0}, start});
+    const int step[4] = {-width, 1, width, -1};
+    while (!open.empty()) {
+        const auto [cost, state] = open.top();
+        open.pop();
+        if (seen[state] != cost) continue;
+        const auto& [cells, at] = state;
+        if (std::all_of(cells.begin(), cells.end(), [&](int b) { return goals.count(b) != 0; })) {
+            return pushesFirst ? BestCounts{cost.first, cost.second} : BestCounts{cost.second, cost.first};
+        }
+        for (int d = 0; d < 4; d++) {
+            const int next = at + step[d];
+            if (walls.count(next) != 0) continue;
+            State child{cells, next};
+            int pushes = 0;
+            const auto box = std::find(child.first.begin(), child.first.end(), next);
+            if (box != child.first.end()) {
+                const int beyond = next + step[d];
+                if (walls.count(beyond) != 0 || std::find(cells.begin(), cells.end(), beyond) != cells.end())
+                    continue;
+                *box = beyond;
+                std::sort(child.first.begin(), child.first.end());
+                pushes = 1;
+            }
+            const Cost c = pushesFirst ? Cost{cost.first + pushes, cost.second + 1}
+                                       : Cost{cost.first + 1, cost.second + pushes};
+            const auto known = seen.find(child);
+            if (known != seen.end() && known->second <= c) continue;
+            seen[child] = c;
+            open.push({c, child});
+        }
+    }
+    return {};
 }
 
 namespace {

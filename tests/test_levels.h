@@ -52,6 +52,16 @@ std::vector<std::string> symmetry(const std::vector<std::string>& lines, int k);
 // map lines as written, ended by LF.
 std::vector<std::string> levelsOf(const std::string& text);
 
+// The counts of a best solution of a tiny level, by an exhaustive cheapest-first search of our own
+// over every position (box cells and the player's cell): a walk costs one move, a push one push and
+// one move, weighed pushes first or moves first. {-1, -1} when the level has no solution. Meant for
+// levels of a few boxes in a few dozen cells.
+struct BestCounts {
+    int pushes = -1;
+    int moves = -1;
+};
+BestCounts bestCounts(const std::string& levelText, bool pushesFirst);
+
 // The n-th level (from 1) of a text of several, as levelsOf reads them; empty when there is none.
 std::string nthLevel(const std::string& text, int n);
 

@@ -10,7 +10,7 @@ EnableTable enableRules(const EnableState& s) {
         return on;
     }
     if (s.solving) {
-        on[CtlSolve] = true;
+        on[s.optimizing ? CtlOptimize : CtlSolve] = true;
         return on;
     }
     if (s.playing) {
@@ -24,6 +24,7 @@ EnableTable enableRules(const EnableState& s) {
         on[CtlNext] = s.levelNumber != s.levelTotal;
     }
     on[CtlSolve] = s.levelTotal > 0 && s.levelState == cw::Outcome::Ready;
+    on[CtlOptimize] = on[CtlSolve] && s.solutionLength > 0;
     if (s.solutionLength > 0) {
         on[CtlTop] = on[CtlStepBack] = s.moveIndex != 0;
         on[CtlPlay] = on[CtlStepForward] = s.moveIndex < s.solutionLength;

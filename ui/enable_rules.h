@@ -7,7 +7,7 @@
 
 namespace cwui {
 
-// The 14 command controls in the order of the enable table.
+// The 15 command controls in the order of the enable table.
 enum Control : int {
     CtlSample = 0,
     CtlText,
@@ -23,6 +23,7 @@ enum Control : int {
     CtlPlay,
     CtlStepForward,
     CtlOption,
+    CtlOptimize, // beside Solve; last, so the older controls keep their places in the table
     ControlCount
 };
 
@@ -32,6 +33,7 @@ struct EnableState {
     bool storesReady = false;
     bool batch = false;
     bool solving = false;
+    bool optimizing = false; // the run going on is an optimisation (with solving)
     bool playing = false;
     int levelTotal = 0;                            // levels in the set, 0 when nothing is loaded
     int levelNumber = 0;                           // current level, 1-based

@@ -82,6 +82,7 @@ constexpr ShortcutRow ShortcutRows[] = {
     {"PgUp", "Previous level", CtlPrev},
     {"PgDown", "Next level", CtlNext},
     {"F5", "Solve the level, or cancel the run", CtlSolve},
+    {"F6", "Shorten the solution within the time limit, or cancel and keep the best so far", CtlOptimize},
     {"Home", "Back to the start of the solution", CtlTop},
     {"Left", "One step back", CtlStepBack},
     {"Space", "Play the solution, or pause it", CtlPlay},
@@ -108,6 +109,9 @@ QString MainWindow::helpText() {
         "  Failed (Timeout): the time limit (Option) ran out first.\n"
         "  Failed (TraceMiss): a solution was found but failed its replay check.\n"
         "  Canceled: you pressed Cancel.\n"
+        "\nOptimize shortens the solution shown (fewer pushes, then fewer moves) within the time limit;\n"
+        "Cancel keeps the best solution found so far. The line under the progress bars says how much\n"
+        "shorter it got, or why the solution stands.\n"
         "\nLevel states\n"
         "  Irregular: the map is open at a side, or boxes and goals differ in number.\n"
         "  Impossible: a box that can never be pushed stands off a goal, or no box can reach a goal.\n"
@@ -196,10 +200,10 @@ void MainWindow::buildControls() {
         const char* title;
         int x;
         int w;
-    } groups[] = {{1025, "Level Loader", 12, 232},
-                  {1026, "Level Selector", 250, 186},
-                  {1027, "Solver", 442, 70},
-                  {1028, "Trace Viewer", 518, 188},
+    } groups[] = {{1025, "Level Loader", 12, 208},
+                  {1026, "Level Selector", 226, 174},
+                  {1027, "Solver", 406, 116},
+                  {1028, "Trace Viewer", 528, 178},
                   {1029, "Batch etc.", 712, 70}};
     for (const auto& g : groups) {
         auto* box = new QGroupBox(QString::fromLatin1(g.title), this);
@@ -213,13 +217,13 @@ void MainWindow::buildControls() {
         const char* caption;
         int x;
         int w;
-    } buttons[] = {{CtlSample, 1001, "Sample", 20, 52}, {CtlText, 1002, "Text", 74, 52},
-                   {CtlFile, 1003, "File", 128, 52},    {CtlFolder, 1004, "Folder", 182, 52},
-                   {CtlPrev, 1005, "Prev", 258, 52},    {CtlGo, 1006, "Go", 346, 26},
-                   {CtlNext, 1007, "Next", 374, 52},    {CtlSolve, 1008, "Solve", 450, 52},
-                   {CtlTop, 1009, "Top", 526, 38},      {CtlStepBack, 1010, "<-", 566, 38},
-                   {CtlPlay, 1011, "Play", 606, 52},    {CtlStepForward, 1012, "->", 658, 38},
-                   {CtlOption, 1013, "Option", 720, 52}};
+    } buttons[] = {{CtlSample, 1001, "Sample", 20, 46},      {CtlText, 1002, "Text", 68, 46},
+                   {CtlFile, 1003, "File", 116, 46},         {CtlFolder, 1004, "Folder", 164, 46},
+                   {CtlPrev, 1005, "Prev", 234, 46},         {CtlGo, 1006, "Go", 316, 26},
+                   {CtlNext, 1007, "Next", 344, 46},         {CtlSolve, 1008, "Solve", 414, 46},
+                   {CtlOptimize, 1045, "Optimize", 462, 52}, {CtlTop, 1009, "Top", 536, 36},
+                   {CtlStepBack, 1010, "<-", 574, 36},       {CtlPlay, 1011, "Play", 612, 46},
+                   {CtlStepForward, 1012, "->", 658, 36},    {CtlOption, 1013, "Option", 720, 52}};
     for (const auto& b : buttons) {
         auto* button = new QPushButton(QString::fromLatin1(b.caption), this);
         button->setObjectName(QStringLiteral("id%1").arg(b.id));
@@ -230,7 +234,7 @@ void MainWindow::buildControls() {
     controls_[CtlGo]->setDefault(true);
     levelEdit_ = new NumberEdit(this);
     levelEdit_->setObjectName(QStringLiteral("id1034"));
-    levelEdit_->setGeometry(312, 31, 34, 19);
+    levelEdit_->setGeometry(282, 31, 34, 19);
     levelEdit_->setAlignment(Qt::AlignRight);
     lookIn_ = new QPushButton(QStringLiteral("LookIn"), this);
     lookIn_->setObjectName(QStringLiteral("id1042"));
@@ -285,6 +289,7 @@ void MainWindow::buildControls() {
     connect(levelEdit_, &QLineEdit::returnPressed, this, &MainWindow::goCommand);
     connect(controls_[CtlNext], &QPushButton::clicked, this, &MainWindow::nextCommand);
     connect(controls_[CtlSolve], &QPushButton::clicked, this, &MainWindow::solveCommand);
+    connect(controls_[CtlOptimize], &QPushButton::clicked, this, &MainWindow::optimizeCommand);
     connect(controls_[CtlTop], &QPushButton::clicked, this, &MainWindow::topCommand);
     connect(controls_[CtlStepBack], &QPushButton::clicked, this, &MainWindow::stepBackCommand);
     connect(controls_[CtlPlay], &QPushButton::clicked, this, &MainWindow::playCommand);
@@ -396,6 +401,7 @@ EnableState MainWindow::enableState() const {
     s.storesReady = storesReady_;
     s.batch = batch_;
     s.solving = solving_;
+    s.optimizing = optimizing_;
     s.playing = playing_.load();
     // While a run is on, the worker owns the level set and the trace; their rules do not apply then.
     if (!batch_ && !solving_) {
@@ -592,8 +598,15 @@ void MainWindow::resetRun() {
 }
 
 void MainWindow::updateProgress() {
-    barOne_->setValue(barPosition(barOneCount(engine_->control(), startsSolved_), BarOneMax));
-    barTwo_->setValue(barPosition(barTwoCount(engine_->control()), BarTwoMax));
+    const cw::RunControl& c = engine_->control();
+    if (optimizing_) {
+        // The optimiser's window searches stand where thread one's nodes would.
+        barOne_->setValue(barPosition(c.optimizeNodeCount.load(std::memory_order_relaxed), BarOneMax));
+        barTwo_->setValue(0);
+        return;
+    }
+    barOne_->setValue(barPosition(barOneCount(c, startsSolved_), BarOneMax));
+    barTwo_->setValue(barPosition(barTwoCount(c), BarTwoMax));
 }
 
 // ---- Solving.
@@ -625,6 +638,27 @@ cw::SolverChoice MainWindow::chosenSolvers() const {
     return cw::parseSolverChoice(settings_.solvers, choice, why) ? choice : cw::SolverChoice::Both;
 }
 
+void MainWindow::optimizeCommand() {
+    if (optimizing_) {
+        // Held until the optimiser has ended, as a solve's cancel is; the best solution so far stays.
+        engine_->holdCancel();
+        return;
+    }
+    if (solving_ || engine_->trace().length == 0 || shownState_ != cw::Outcome::Ready) return;
+    solving_ = true;
+    optimizing_ = true;
+    applyEnableRules();
+    controls_[CtlOptimize]->setText(QStringLiteral("Cancel"));
+    setReason(QStringLiteral("Optimizing %1 moves, %2 pushes...")
+                  .arg(engine_->trace().moveCount)
+                  .arg(engine_->trace().pushCount));
+    live_.forget();
+    liveDrawn_ = 0;
+    engine_->startClock();
+    timer_->start(ProgressIntervalMs);
+    startWorker(WorkerOptimize);
+}
+
 void MainWindow::openResult() {
     TextDialog dialog(TextDialog::ResultMode, this);
     const cw::Trace& t = engine_->trace();
@@ -636,6 +670,10 @@ void MainWindow::tick() {
     const cw::RunControl& c = engine_->control();
     const std::int64_t seconds = c.elapsedSeconds();
     seconds_->setText(QString::asprintf("%4lld sec", static_cast<long long>(seconds)));
+    if (optimizing_) {
+        moves_->setText(QStringLiteral("%1m").arg(c.optimizeMoves.load(std::memory_order_relaxed)));
+        pushes_->setText(QStringLiteral("%1p").arg(c.optimizePushes.load(std::memory_order_relaxed)));
+    }
     cw::Level level;
     TracePosition live;
     if (live_.read(level, live)) {
@@ -661,6 +699,9 @@ void MainWindow::startWorker(int mode) {
         if (mode == WorkerSolve) {
             lastOutcome_.store(solve_ ? solve_(*engine_) : engine_->solveLevel());
             live_.take(*engine_);
+        } else if (mode == WorkerOptimize) {
+            lastOptimize_ = engine_->optimizeSolution(settings_.uTime, cw::OptimizeGoal::Pushes);
+            live_.take(*engine_);
         } else {
             runBatch();
         }
@@ -671,6 +712,8 @@ void MainWindow::startWorker(int mode) {
 void MainWindow::runFinished() {
     if (worker_.mode() == WorkerSolve)
         solveFinished();
+    else if (worker_.mode() == WorkerOptimize)
+        optimizeFinished();
     else
         batchFinished();
 }
@@ -702,6 +745,41 @@ void MainWindow::showSolveOutcome() {
     else
         openResult();
     view_.top(engine_->level());
+}
+
+// The trace viewer starts the solution that stands over; the reason line says what changed.
+void MainWindow::optimizeFinished() {
+    timer_->stop();
+    solving_ = false;
+    optimizing_ = false;
+    engine_->releaseCancel();
+    controls_[CtlOptimize]->setText(QStringLiteral("Optimize"));
+    const cw::OptimizeResult& r = lastOptimize_;
+    seconds_->setText(QString::asprintf("%5lld sec", static_cast<long long>(r.elapsedMs / 1000)));
+    live_.forget();
+    view_.top(engine_->level());
+    updateMoveFields();
+    updateProgress();
+    const QString was = QStringLiteral("%1 moves, %2 pushes").arg(r.before.moves).arg(r.before.pushes);
+    const QString cancelled = r.stop == cw::OptimizeStop::Cancel ? QStringLiteral(" (cancelled)") : QString();
+    switch (r.end) {
+    case cw::OptimizeEnd::Shorter:
+        setReason(QStringLiteral("Optimized from %1 to %2 moves, %3 pushes%4")
+                      .arg(was)
+                      .arg(r.after.moves)
+                      .arg(r.after.pushes)
+                      .arg(cancelled));
+        break;
+    case cw::OptimizeEnd::NotShorter:
+        setReason(
+            QStringLiteral("No shorter solution found%1; the solution stands (%2)").arg(cancelled, was));
+        break;
+    case cw::OptimizeEnd::Refused:
+    case cw::OptimizeEnd::ReplayFault:
+        setReason(QStringLiteral("The solution stands (%1): %2").arg(was, QString::fromStdString(r.reason)));
+        break;
+    }
+    applyEnableRules();
 }
 
 void MainWindow::updateMoveFields() {

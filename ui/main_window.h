@@ -1,6 +1,7 @@
 #pragma once
 // The main window: level loader, level selector, solver, trace viewer and batch controls, the
-// worker thread that runs a solve (mode 1) or a batch (mode 2), and the progress timer.
+// worker thread that runs a solve (mode 1), a batch (mode 2) or an optimisation (mode 3), and the
+// progress timer.
 #include <QWidget>
 
 #include <array>
@@ -52,6 +53,7 @@ class MainWindow : public QWidget {
     void goCommand();
     void nextCommand();
     void solveCommand();
+    void optimizeCommand(); // shortens the solution shown, or cancels the optimisation
     void topCommand();
     void stepBackCommand();
     void playCommand();
@@ -76,6 +78,9 @@ class MainWindow : public QWidget {
     const std::string& resultPath() const { return resultPath_; }
     EnableTable enableTable() const { return enabled_; }
     bool solving() const { return solving_; }
+    bool optimizing() const { return optimizing_; }
+    // What the last optimisation did (also shown on the reason line).
+    const cw::OptimizeResult& lastOptimize() const { return lastOptimize_; }
     bool batchRunning() const { return batch_; }
     bool playing() const { return playing_.load(); }
     // Whether a run is on: the worker has not ended, or the window has not yet shown its end.
@@ -118,6 +123,7 @@ class MainWindow : public QWidget {
     void runFinished();
     void solveFinished();
     void showSolveOutcome();
+    void optimizeFinished();
     void batchFinished();
     void startBatch(int first, int last);
     EnableState enableState() const;
@@ -155,6 +161,7 @@ class MainWindow : public QWidget {
     EnableTable enabled_{};
     bool storesReady_ = false;
     bool solving_ = false;
+    bool optimizing_ = false;
     bool batch_ = false;
     std::atomic<bool> playing_{false};
     cw::Outcome shownState_ = cw::Outcome::NoLevel;
@@ -164,6 +171,7 @@ class MainWindow : public QWidget {
     Worker worker_;
     bool finishPending_ = false; // a solve's end waits for its short pause before it is shown
     std::atomic<cw::Outcome> lastOutcome_{cw::Outcome::NoLevel};
+    cw::OptimizeResult lastOptimize_; // written by the worker before it hands its end over
     std::unique_ptr<cw::BatchRun> batchRun_;
     std::unique_ptr<cw::ResultFile> resultFile_;
     cw::BatchOptions batchOptions_;

@@ -1,7 +1,7 @@
 #pragma once
-// The window's worker thread and its hand-over: a solve or a batch runs off the window thread, every
-// change of a widget is handed to the window thread and waited for, and the position of the last
-// finished run is copied for the progress timer to draw.
+// The window's worker thread and its hand-over: a solve, an optimisation or a batch runs off the
+// window thread, every change of a widget is handed to the window thread and waited for, and the
+// position of the last finished run is copied for the progress timer to draw.
 #include <QObject>
 
 #include <atomic>
@@ -17,6 +17,7 @@ namespace cwui {
 
 constexpr int WorkerSolve = 1;
 constexpr int WorkerBatch = 2;
+constexpr int WorkerOptimize = 3;
 
 // Runs a function of the worker on the window thread and waits for it. The wake-up travels through
 // Qt's event queue by name, so it carries no data of ours; the function and its end pass through a

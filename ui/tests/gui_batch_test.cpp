@@ -73,7 +73,7 @@ TEST(WindowBatch, WritesTheSameResultFileAsTheCommandLine) {
     button(window, 1013)->click();
     EXPECT_TRUE(window.batchRunning());
     EXPECT_EQ(button(window, 1013)->text(), QStringLiteral("Cancel"));
-    EXPECT_EQ(cwuitest::flags(window.enableTable()), "00000000000001");
+    EXPECT_EQ(cwuitest::flags(window.enableTable()), "000000000000010");
     EXPECT_TRUE(button(window, 1042)->isVisibleTo(&window));
     ASSERT_TRUE(cwuitest::waitForWorker(window, 300'000));
 
@@ -138,7 +138,7 @@ TEST(WindowBatch, CancelWritesTheCancelLineAndTheCanceledBox) {
     // A level solved before the cancel came keeps its move string, which must solve it.
     EXPECT_EQ(cwtest::replayWritten(cw::sampleSetText(), text.toStdString()).faults, "")
         << text.toStdString();
-    EXPECT_EQ(cwuitest::flags(window.enableTable()).back(), '1');
+    EXPECT_EQ(cwuitest::flags(window.enableTable())[cwui::CtlOption], '1');
     EXPECT_TRUE(button(window, 1001)->isEnabled());
 }
 

@@ -220,9 +220,9 @@ TEST_F(KeysTest, EveryShortcutRunsItsCommandAndShowsInTheTooltip) {
     struct Case {
         const char* keys;
         int buttonId; // whose tooltip names the keys; 0 for none
-    } tips[] = {{"Ctrl+R", 1001}, {"Ctrl+T", 1002}, {"Ctrl+O", 1003}, {"Ctrl+Shift+O", 1004},
-                {"PgUp", 1005},   {"PgDown", 1007}, {"F5", 1008},     {"Home", 1009},
-                {"Left", 1010},   {"Space", 1011},  {"Right", 1012},  {"Ctrl+,", 1013}};
+    } tips[] = {{"Ctrl+R", 1001}, {"Ctrl+T", 1002}, {"Ctrl+O", 1003}, {"Ctrl+Shift+O", 1004}, {"PgUp", 1005},
+                {"PgDown", 1007}, {"F5", 1008},     {"Home", 1009},   {"Left", 1010},         {"Space", 1011},
+                {"Right", 1012},  {"Ctrl+,", 1013}, {"F6", 1045}};
     for (const auto& t : tips) {
         const QString native = QKeySequence(QString::fromLatin1(t.keys)).toString(QKeySequence::NativeText);
         EXPECT_TRUE(button(window_, t.buttonId)->toolTip().endsWith(QStringLiteral("(%1)").arg(native)))

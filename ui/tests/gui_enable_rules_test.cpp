@@ -14,8 +14,8 @@ namespace {
 
 using cwui::EnableState;
 
-// One row per state: the 14 flags as a string in control order
-// (Sample Text File Folder Prev Edit Go Next Solve Top <- Play -> Option).
+// One row per state: the 15 flags as a string in control order
+// (Sample Text File Folder Prev Edit Go Next Solve Top <- Play -> Option Optimize).
 struct Case {
     const char* name;
     EnableState state;
@@ -40,25 +40,31 @@ EnableState with(EnableState s, bool batch, bool solving, bool playing) {
     return s;
 }
 
+EnableState optimizing(EnableState s) {
+    s.optimizing = true;
+    return s;
+}
+
 TEST(EnableRules, TableOfStates) {
     EnableState noStores = ready(5, 2, 10, 3);
     noStores.storesReady = false;
     EnableState notReady = ready(5, 2);
     notReady.levelState = cw::Outcome::Irregular;
     const Case cases[] = {
-        {"stores missing", noStores, "00000000000000"},
-        {"batch", with(ready(5, 2, 10, 3), true, true, true), "00000000000001"},
-        {"solving", with(ready(5, 2), false, true, false), "00000000100000"},
-        {"playing", with(ready(5, 2, 10, 3), false, false, true), "00000000000100"},
-        {"nothing loaded", ready(0, 0), "11110000000001"},
-        {"one-level set", ready(1, 1), "11110000100001"},
-        {"first level", ready(5, 1), "11110111100001"},
-        {"middle level", ready(5, 3), "11111111100001"},
-        {"last level", ready(5, 5), "11111110100001"},
-        {"level not ready", notReady, "11111111000001"},
-        {"solution at start", ready(5, 3, 10, 0), "11111111100111"},
-        {"solution in the middle", ready(5, 3, 10, 4), "11111111111111"},
-        {"solution at its end", ready(5, 3, 10, 10), "11111111111001"},
+        {"stores missing", noStores, "000000000000000"},
+        {"batch", with(ready(5, 2, 10, 3), true, true, true), "000000000000010"},
+        {"solving", with(ready(5, 2), false, true, false), "000000001000000"},
+        {"optimizing", optimizing(with(ready(5, 2, 10, 3), false, true, false)), "000000000000001"},
+        {"playing", with(ready(5, 2, 10, 3), false, false, true), "000000000001000"},
+        {"nothing loaded", ready(0, 0), "111100000000010"},
+        {"one-level set", ready(1, 1), "111100001000010"},
+        {"first level", ready(5, 1), "111101111000010"},
+        {"middle level", ready(5, 3), "111111111000010"},
+        {"last level", ready(5, 5), "111111101000010"},
+        {"level not ready", notReady, "111111110000010"},
+        {"solution at start", ready(5, 3, 10, 0), "111111111001111"},
+        {"solution in the middle", ready(5, 3, 10, 4), "111111111111111"},
+        {"solution at its end", ready(5, 3, 10, 10), "111111111110011"},
     };
     for (const Case& c : cases) EXPECT_EQ(cwuitest::flags(cwui::enableRules(c.state)), c.expected) << c.name;
 }
@@ -78,7 +84,7 @@ TEST(EnableRules, WindowStartsWithOnlyTheLoadersAndOption) {
     cwui::ScriptedDialogs dialogs;
     cwui::MainWindow window(dialogs);
     ASSERT_TRUE(window.engine().storesReady());
-    EXPECT_EQ(cwuitest::flags(window.enableTable()), "11110000000001");
+    EXPECT_EQ(cwuitest::flags(window.enableTable()), "111100000000010");
     EXPECT_EQ(window.statusText(1014), QStringLiteral("Levels are not loaded."));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Cratewise Ver7.3 by korrin (Aug/2021)"));
     EXPECT_FALSE(cwuitest::button(window, 1009)->isEnabled());

@@ -158,7 +158,7 @@ TEST_F(WindowTest, RealSolveEndsWithTheResultAndNoWarning) {
     button(window_, 1008)->click();
     EXPECT_TRUE(window_.solving());
     EXPECT_EQ(button(window_, 1008)->text(), QStringLiteral("Cancel"));
-    EXPECT_EQ(cwuitest::flags(window_.enableTable()), "00000000100000");
+    EXPECT_EQ(cwuitest::flags(window_.enableTable()), "000000001000000");
     ASSERT_TRUE(cwuitest::waitForWorker(window_));
     EXPECT_EQ(window_.lastOutcome(), cw::Outcome::Solved);
     EXPECT_TRUE(dialogs_.messages.empty());
@@ -231,7 +231,7 @@ TEST_F(WindowTest, PlayRunsToTheEndAndPlayAtTheEndStopsAtOnce) {
     button(window_, 1011)->click();
     EXPECT_TRUE(window_.playing());
     EXPECT_EQ(button(window_, 1011)->text(), QStringLiteral("Pause"));
-    EXPECT_EQ(cwuitest::flags(window_.enableTable()), "00000000000100");
+    EXPECT_EQ(cwuitest::flags(window_.enableTable()), "000000000001000");
     ASSERT_TRUE(cwuitest::waitUntil([this] { return !window_.playing(); }, 5000));
     EXPECT_EQ(window_.boardView().moveIndex(), 3);
     EXPECT_EQ(window_.statusText(1018), QStringLiteral("3/3m"));
@@ -333,7 +333,7 @@ TEST_F(WindowTest, TextWithoutLevelsIsALoadError) {
     EXPECT_TRUE(window_.statusText(1015).isEmpty());
     EXPECT_TRUE(levelEdit()->text().isEmpty());
     EXPECT_EQ(window_.statusText(1017), QStringLiteral("0 sec"));
-    EXPECT_EQ(cwuitest::flags(window_.enableTable()), "11110000000001");
+    EXPECT_EQ(cwuitest::flags(window_.enableTable()), "111100000000010");
 }
 
 TEST_F(WindowTest, FileCommandLoadsAndRemembersTheFolder) {
