@@ -157,8 +157,8 @@ TEST_F(CliOptimize, SolvePrintsTheShortenedSolution) {
 TEST_F(CliOptimize, BatchWritesTheCountsBeforeAndMergeCarriesThem) {
     const std::string header =
         "number,width,height,boxes,outcome,outcome_text,elapsed_ms,moves,pushes,solved_by,"
-        "thread_one_nodes,thread_two_nodes,stage,stage1_ms,stage2_ms,moves_before,"
-        "pushes_before,optimize_ms";
+        "thread_one_nodes,thread_two_nodes,stage,stage1_ms,stage2_ms,feature_nodes,moves_before,"
+        "pushes_before,optimize_ms,title";
     const std::string levels[] = {twin, room};
     for (const bool optimize : {false, true}) {
         SCOPED_TRACE(optimize ? "optimised" : "as found");
@@ -175,20 +175,20 @@ TEST_F(CliOptimize, BatchWritesTheCountsBeforeAndMergeCarriesThem) {
         for (int level = 1; level <= 2; level++) {
             ASSERT_TRUE(std::getline(csv, line));
             const std::vector<std::string> f = fields(line);
-            ASSERT_EQ(f.size(), 18u) << line;
+            ASSERT_EQ(f.size(), 20u) << line;
             EXPECT_EQ(f[0], std::to_string(level));
             EXPECT_EQ(f[5], "Solved");
             const int moves = std::stoi(f[7]), pushes = std::stoi(f[8]);
-            const int movesBefore = std::stoi(f[15]), pushesBefore = std::stoi(f[16]);
+            const int movesBefore = std::stoi(f[16]), pushesBefore = std::stoi(f[17]);
             if (optimize) {
                 EXPECT_LE(pushes, pushesBefore) << line;
                 EXPECT_TRUE(pushes < pushesBefore || moves <= movesBefore) << line;
-                EXPECT_NE(f[17], "") << line;
+                EXPECT_NE(f[18], "") << line;
                 EXPECT_EQ(pushes, cwtest::bestCounts(levels[level - 1], true).pushes) << line;
             } else {
                 EXPECT_EQ(moves, movesBefore) << line;
                 EXPECT_EQ(pushes, pushesBefore) << line;
-                EXPECT_EQ(f[17], "") << line;
+                EXPECT_EQ(f[18], "") << line;
             }
         }
         // The move lines under each level line of the result file replay on that level.
