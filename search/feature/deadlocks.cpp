@@ -103,35 +103,38 @@ void DeadlockTests::useFrozenSet() {
         walledCells_.push_back(c);
     }
     for (FrozenReach& r : reach_)
-        if (r.key == frozenKey_ && !r.known.empty()) current_ = &r;
+        if (r.key == frozenKey_ && !r.goals.empty()) current_ = &r;
     if (current_ != nullptr) return;
     current_ = &reach_[nextReach_];
     nextReach_ = (nextReach_ + 1) % reach_.size();
     current_->key = frozenKey_;
-    current_->goals.assign(static_cast<std::size_t>(lv_.cellCount), 0);
-    current_->known.assign(static_cast<std::size_t>(lv_.cellCount), 0);
+    fillReach(current_->goals);
+}
+
+// Every cell's goals at once, pulled from each goal left: a lone box pushed from c onto g is a box
+// pulled from g to c, the player beside g on any side at the end of the pushes.
+void DeadlockTests::fillReach(std::vector<std::uint64_t>& goals) {
+    goals.assign(static_cast<std::size_t>(lv_.cellCount), 0);
+    for (const int g : goalCells_) {
+        if (walled_[g] != Free) continue;
+        goals[static_cast<std::size_t>(g)] |= goalBit_[g];
+        const std::int16_t box = static_cast<std::int16_t>(g);
+        walled_[g] = BoxOn;
+        bool flooded = false;
+        for (int d = 0; d < 4; d++) {
+            const int side = g + lv_.dirOffset[d];
+            if (walled_[side] != Free || (flooded && generator_.region()[side] != 0)) continue;
+            flooded = true;
+            moves_.clear();
+            generator_.generatePulls(lv_, walled_.data(), &box, 1, side, pushMask_, moves_);
+            for (const MacroMove& m : moves_) goals[static_cast<std::size_t>(m.to)] |= goalBit_[g];
+        }
+        walled_[g] = Free;
+    }
 }
 
 std::uint64_t DeadlockTests::reachableGoals(int cell) {
-    if (current_ == nullptr) return pushMask_[cell];
-    const auto c = static_cast<std::size_t>(cell);
-    if (current_->known[c] != 0) return current_->goals[c];
-    std::uint64_t goals = goalBit_[cell];
-    const std::int16_t box = static_cast<std::int16_t>(cell);
-    walled_[cell] = BoxOn;
-    bool flooded = false;
-    for (int d = 0; d < 4; d++) {
-        const int side = cell + lv_.dirOffset[d];
-        if (walled_[side] != Free || (flooded && generator_.region()[side] != 0)) continue;
-        flooded = true;
-        moves_.clear();
-        generator_.generate(lv_, walled_.data(), &box, 1, side, pushMask_, moves_);
-        for (const MacroMove& m : moves_) goals |= goalBit_[m.to];
-    }
-    walled_[cell] = Free;
-    current_->goals[c] = goals;
-    current_->known[c] = 1;
-    return goals;
+    return current_ == nullptr ? pushMask_[cell] : current_->goals[static_cast<std::size_t>(cell)];
 }
 
 // With the frozen boxes as walls and every other goal holding a box, boxes are pulled off one by

@@ -65,6 +65,7 @@ class DeadlockTests {
     // goals left out); without frozen boxes, the start's push mask.
     std::uint64_t reachableGoals(int cell);
     void useFrozenSet();
+    void fillReach(std::vector<std::uint64_t>& goals);
     // Goals that no box could be pushed onto last, with the frozen boxes as walls: each must hold a
     // box already. False when one does not.
     bool frozenGoalsLeaveRoom(const int* board);
@@ -95,8 +96,7 @@ class DeadlockTests {
     std::uint64_t frozenKey_ = 0;
     struct FrozenReach {
         std::uint64_t key = 0;
-        std::vector<std::uint64_t> goals; // per cell, once known
-        std::vector<std::uint8_t> known;
+        std::vector<std::uint64_t> goals; // per cell
     };
     std::vector<FrozenReach> reach_; // a few sets, the oldest replaced first
     std::size_t nextReach_ = 0;
