@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
         std::printf(
             "%3d %-8s %7.2f s %8llu nodes %7.0f/s %6u cells %8llu dead %8llu known packed %2d/%2d "
             "%5.0f moves/node %4.1f%% advised, dead %llu nodes %llu moves, plan %s %d steps %d nodes, corral "
-            "%d records %.1f probes\n",
+            "%d records %.1f probes, %llu moves left out for corrals\n",
             number, r == cw::Outcome::Solved ? "solved" : cw::outcomeName(r), s,
             static_cast<unsigned long long>(st.created), static_cast<double>(st.created) / s, st.cells,
             static_cast<unsigned long long>(st.dead), static_cast<unsigned long long>(st.known),
@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
             st.plan == cw::PlanVerdict::Planned
                 ? "made"
                 : (st.plan == cw::PlanVerdict::NoSink ? "no-sink" : "no-way-out"),
-            st.planSteps, st.planNodes, st.corralRecords, st.corralProbes);
+            st.planSteps, st.planNodes, st.corralRecords, st.corralProbes,
+            static_cast<unsigned long long>(st.corralPruned));
         std::fflush(stdout);
     }
     std::printf("solved %d of %d in %.1f s\n", solved, to - from + 1, total);

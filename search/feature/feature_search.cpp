@@ -181,6 +181,15 @@ void FeatureSearch::generateMoves(Node& n) {
     const std::size_t generated = macros_.size();
     std::erase_if(macros_, [this](const MacroMove& m) { return deadlocks_.moveDeadlocks(m.box, m.to); });
     stats_.deadMoves += generated - macros_.size();
+    if (options_.deadlocks && options_.piCorrals) {
+        const std::uint64_t barrier = piCorrals_.barrierToOpen(lv_, board_.data(), boxes, boxCount_,
+                                                               generator_.region(), pushMask_.data());
+        if (barrier != 0) {
+            const std::size_t before = macros_.size();
+            std::erase_if(macros_, [barrier](const MacroMove& m) { return (barrier >> m.box & 1) == 0; });
+            stats_.corralPruned += before - macros_.size();
+        }
+    }
     std::copy(boxes, boxes + boxCount_, workBoxes_.begin());
     if (options_.advisors) before_.fill(lv_, board_.data(), n.player);
     n.moves.resize(macros_.size());

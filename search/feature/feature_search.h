@@ -16,6 +16,7 @@
 #include "search/feature/feature_space.h"
 #include "search/feature/hotspots.h"
 #include "search/feature/packing_plan.h"
+#include "search/feature/pi_corral.h"
 #include "search/feature/position_features.h"
 #include "search/feature/rooms.h"
 #include "solver/board.h"
@@ -34,6 +35,7 @@ struct FeatureStats {
     std::uint64_t advised = 0;              // moves an advisor proposed
     std::uint64_t deadNodes = 0;            // nodes the deadlock tests found dead as they were made
     std::uint64_t deadMoves = 0;            // moves the deadlock tests dropped
+    std::uint64_t corralPruned = 0;         // moves left out for a corral the player must open first
     std::uint32_t cells = 0;                // cells of the feature space
     int bestPacked = 0;                     // the most packing any node reached
     PlanVerdict plan = PlanVerdict::NoSink; // whether packing followed a plan
@@ -162,6 +164,7 @@ class FeatureSearch {
     RoomMap rooms_;
     PackingPlanner planner_;
     HotspotTable hotspots_;
+    PiCorrals piCorrals_;
     RegionMark before_; // the player's region in the node whose moves are weighed
     std::vector<FeatureStep> steps_;
     FeatureStats stats_;
