@@ -66,6 +66,7 @@ Outcome FeatureSearch::run(const SearchPosition& start) {
     if (boxCount_ == 0) return Outcome::Solved;
     if (!setUpTable()) return Outcome::Failed;
     evaluator_.prepare(lv_, board_.data(), options_);
+    patterns_.prepare(lv_);
     prepareFeatures(start);
     if (!deadlocks_.prepare(board_.data(), pushMask_.data(), start.goalList.data(), boxCount_, options_))
         return Outcome::Failed;
@@ -179,7 +180,7 @@ void FeatureSearch::generateMoves(Node& n) {
     const std::int16_t* boxes = boxesOf(n);
     generator_.generate(lv_, board_.data(), boxes, boxCount_, n.player, pushMask_.data(), macros_);
     const std::size_t generated = macros_.size();
-    std::erase_if(macros_, [this](const MacroMove& m) { return deadlocks_.moveDeadlocks(m.box, m.to); });
+    std::erase_if(macros_, [this](const MacroMove& m) { return moveDead(m); });
     stats_.deadMoves += generated - macros_.size();
     if (options_.deadlocks && options_.piCorrals) {
         const std::uint64_t barrier = piCorrals_.barrierToOpen(lv_, board_.data(), boxes, boxCount_,
@@ -206,6 +207,18 @@ void FeatureSearch::generateMoves(Node& n) {
     sortMoves(n);
     n.moves.shrink_to_fit();
     moveBytes_ += n.moves.capacity() * sizeof(FeatureMove);
+}
+
+bool FeatureSearch::moveDead(const MacroMove& m) {
+    if (!options_.deadlocks) return false;
+    if (deadlocks_.moveDeadlocks(m.box, m.to)) return true;
+    if (!options_.patterns) return false;
+    board_[m.from] = Free;
+    board_[m.to] = BoxOn;
+    const bool stuck = patterns_.stuckOffGoal(board_.data(), m.to);
+    board_[m.to] = Free;
+    board_[m.from] = BoxOn;
+    return stuck;
 }
 
 Features FeatureSearch::resultOf(const MacroMove& m) {

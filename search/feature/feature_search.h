@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "search/feature/deadlock_patterns.h"
 #include "search/feature/deadlocks.h"
 #include "search/feature/feature_move.h"
 #include "search/feature/feature_options.h"
@@ -112,6 +113,9 @@ class FeatureSearch {
     // The node's moves with the features each leads to, advised, weighed and sorted best first; the
     // node's position loaded on board_.
     void generateMoves(Node& n);
+    // Whether move `m` of the position on board_ is dead: a box without a goal it can reach, or a
+    // window where a box off its goal can never move.
+    bool moveDead(const MacroMove& m);
     // The features after move `m` of the position on board_ whose box list is workBoxes_.
     Features resultOf(const MacroMove& m);
     // Pushes of boxes other than the moved one that the move opens: the player newly reaches the side
@@ -165,6 +169,7 @@ class FeatureSearch {
     PackingPlanner planner_;
     HotspotTable hotspots_;
     PiCorrals piCorrals_;
+    DeadlockPatterns patterns_;
     RegionMark before_; // the player's region in the node whose moves are weighed
     std::vector<FeatureStep> steps_;
     FeatureStats stats_;
