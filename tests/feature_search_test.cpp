@@ -209,6 +209,30 @@ INSTANTIATE_TEST_SUITE_P(
                       FeatureCase{"TwoRoomsProjected", TwoRooms, "projection,weights=1:100"}),
     [](const ::testing::TestParamInfo<FeatureCase>& info) { return std::string(info.param.name); });
 
+// One engine solves level after level: nothing a run leaves behind (boxes walled in on their goals,
+// the plan, the rooms, the corral verdicts) may leak into the next, which is smaller here so that a
+// stale wall or cell of the first would lie off its board.
+TEST(FeatureSearch, OneEngineSolvesLevelAfterLevel) {
+    // The first leaves a box walled in on its goal in the corner, cell 8; on the second, 11 wide,
+    // cell 8 is the top wall above open floor.
+    const std::vector<std::vector<std::string>> levels = {
+        {"#######", "#.  . #", "# $ $ #", "#  @  #", "#######"},
+        {"###########", "#.       .#", "#  $   $  #", "#    @    #", "###########"},
+        {"##########", "#  ....  #", "# $$$$@  #", "#        #", "##########"},
+        TwoRooms,
+        {"#######", "#@ $ .#", "#######"},
+    };
+    auto engine = std::make_unique<cw::Engine>();
+    engine->setSolverChoice(cw::SolverChoice::Feature);
+    engine->setTimeLimit(20);
+    for (const auto& level : levels) {
+        const std::string text = rows(level);
+        ASSERT_EQ(cwtest::load(engine->levelToLoad(), text), cw::Outcome::Ready) << text;
+        ASSERT_EQ(engine->solveLevel(), cw::Outcome::Solved) << text;
+        EXPECT_EQ(cwtest::replayFault(text, engine->trace().text()), "") << text;
+    }
+}
+
 // A level without a solution whose every line of moves ends where nothing moves: each such node is
 // dead, and so, one by one, is every node above it, the start last; the search ends by itself.
 TEST(FeatureSearch, DeadNodesTakeTheirParentsWithThem) {

@@ -59,6 +59,8 @@ bool DeadlockTests::prepare(const int* emptyBoard, const std::uint64_t* pushMask
     }
     for (int c = 0; c < lv_.cellCount; c++) walled_[c] = emptyBoard[c] == Blocked ? Blocked : Free;
     reach_.assign(FrozenSetsKept, FrozenReach{});
+    walledCells_.clear();
+    current_ = nullptr;
     nextReach_ = 0;
     corral_->clear();
     corral_->takeWalls(emptyBoard);
