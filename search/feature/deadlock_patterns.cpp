@@ -13,11 +13,14 @@ constexpr int Side = 4;
 constexpr int Cells = Side * Side;
 constexpr int Outside = Cells; // the node standing for every cell around the window
 
-bool wallAt(std::uint32_t key, int cell) {
-    return (key >> (2 * cell) & 3) == 1;
+bool wallAt(std::uint64_t key, int cell) {
+    return (key >> (3 * cell) & 3) == 1;
 }
-bool boxAt(std::uint32_t key, int cell) {
-    return (key >> (2 * cell) & 3) == 2;
+bool boxAt(std::uint64_t key, int cell) {
+    return (key >> (3 * cell) & 3) == 2;
+}
+bool goalAt(std::uint64_t key, int cell) {
+    return (key >> (3 * cell) & 4) != 0;
 }
 
 // The window cell one step from `cell` in direction d (up, right, down, left), or Outside.
@@ -63,91 +66,87 @@ void DeadlockPatterns::prepare(const Level& lv) {
     if (known_.empty()) known_.assign(std::size_t{1} << 16, 0);
 }
 
-std::uint32_t DeadlockPatterns::windowKey(const int* board, int top, int left, int& boxes) const {
-    std::uint32_t key = 0;
-    boxes = 0;
+std::uint64_t DeadlockPatterns::windowKey(const int* board, int top, int left, int& loose) const {
+    std::uint64_t key = 0;
+    loose = 0;
     for (int r = 0; r < Side; r++)
         for (int c = 0; c < Side; c++) {
-            const int v = board[(top + r) * lv_->boardWidth + left + c];
-            const std::uint32_t code = v == Blocked ? 1 : v == BoxOn ? 2 : 0;
-            boxes += code == 2;
-            key |= code << (2 * (r * Side + c));
+            const int cell = (top + r) * lv_->boardWidth + left + c;
+            const int v = board[cell];
+            std::uint64_t code = v == Blocked ? 1 : v == BoxOn ? 2 : 0;
+            if (code != 1 && lv_->goalMap[cell] != 0) code |= 4;
+            loose += code == 2;
+            key |= code << (3 * (r * Side + c));
         }
     return key;
 }
 
-bool DeadlockPatterns::stuckOffGoal(const int* board, int to) {
+bool DeadlockPatterns::windowDead(const int* board, int to) {
     const int w = lv_->boardWidth, h = lv_->boardHeight;
     if (w < Side || h < Side) return false;
     const int row = to / w, col = to % w;
     for (int top = std::max(0, row - Side + 1); top <= std::min(row, h - Side); top++)
         for (int left = std::max(0, col - Side + 1); left <= std::min(col, w - Side); left++) {
-            int boxes = 0;
-            const std::uint32_t key = windowKey(board, top, left, boxes);
-            // A lone box is stuck only between walls, which the freeze test sees already.
-            if (boxes < 2) continue;
-            const std::uint16_t stuck = stuckBoxes(key);
-            for (int cell = 0; cell < Cells; cell++)
-                if ((stuck >> cell & 1) != 0 &&
-                    lv_->goalMap[(top + cell / Side) * w + left + cell % Side] == 0)
-                    return true;
+            int loose = 0;
+            const std::uint64_t key = windowKey(board, top, left, loose);
+            // Every box on a goal already: nothing to clear.
+            if (loose > 0 && deadWindow(key)) return true;
         }
     return false;
 }
 
-std::uint16_t DeadlockPatterns::stuckBoxes(std::uint32_t key) {
+bool DeadlockPatterns::deadWindow(std::uint64_t key) {
     if (knownCount_ * 2 >= known_.size()) {
         // Half full: start afresh rather than let walks grow (the windows met again are searched again).
         std::fill(known_.begin(), known_.end(), 0);
         knownCount_ = 0;
     }
-    const std::uint64_t tag = std::uint64_t{key} + 1;
-    std::size_t slot = static_cast<std::size_t>((tag * 0x9E3779B97F4A7C15u) >> 48) & (known_.size() - 1);
+    const std::uint64_t tag = (key + 1) << 1;
+    std::size_t slot = static_cast<std::size_t>((tag * 0x9E3779B97F4A7C15u) >> 40) & (known_.size() - 1);
     while (known_[slot] != 0) {
-        if (known_[slot] >> 16 == tag) return static_cast<std::uint16_t>(known_[slot] & 0xFFFF);
+        if ((known_[slot] & ~std::uint64_t{1}) == tag) return (known_[slot] & 1) != 0;
         slot = (slot + 1) & (known_.size() - 1);
     }
-    const std::uint16_t stuck = searchWindow(key);
-    known_[slot] = tag << 16 | stuck;
+    const bool dead = searchWindow(key);
+    known_[slot] = tag | (dead ? 1 : 0);
     knownCount_++;
-    return stuck;
+    return dead;
 }
 
-// Breadth first over (boxes, boxes not moved yet, the player's area) from every area the player may
-// stand in; a box pushed across the window's edge leaves. The boxes that never move in any state are
-// stuck; a search that runs out of states proves nothing.
-std::uint16_t DeadlockPatterns::searchWindow(std::uint32_t key) {
+// Breadth first over (boxes, the player's area) from every area the player may stand in; a box
+// pushed across the window's edge leaves. Dead when no state has every box left on a goal; a search
+// that runs out of states proves nothing.
+bool DeadlockPatterns::searchWindow(std::uint64_t key) {
     searched_++;
-    std::uint32_t walls = 0, start = 0;
+    std::uint32_t walls = 0, start = 0, goals = 0;
     for (int c = 0; c < Cells; c++) {
         if (wallAt(key, c)) walls |= 1u << c;
         if (boxAt(key, c)) start |= 1u << c;
+        if (goalAt(key, c)) goals |= 1u << c;
     }
     struct State {
-        std::uint32_t boxes, unmoved;
+        std::uint32_t boxes;
         int player; // the smallest node of the player's area
     };
     std::vector<State> queue;
     std::unordered_set<std::uint64_t> seen;
-    const auto add = [&](std::uint32_t boxes, std::uint32_t unmoved, int player) {
+    const auto add = [&](std::uint32_t boxes, int player) {
         int lowest = player;
         areaOf(walls, boxes, player, lowest);
-        const std::uint64_t k =
-            std::uint64_t{boxes} | std::uint64_t{unmoved} << 16 | std::uint64_t(lowest) << 32;
-        if (seen.insert(k).second) queue.push_back({boxes, unmoved, lowest});
+        if (seen.insert(std::uint64_t{boxes} | std::uint64_t(lowest) << 16).second)
+            queue.push_back({boxes, lowest});
     };
     std::uint32_t covered = 0;
     for (int n = 0; n <= Outside; n++) {
         if ((covered >> n & 1) != 0 || (n < Cells && ((walls | start) >> n & 1) != 0)) continue;
         int lowest = n;
         covered |= areaOf(walls, start, n, lowest);
-        add(start, start, n);
+        add(start, n);
     }
-    std::uint32_t moved = 0;
     for (std::size_t h = 0; h < queue.size(); h++) {
-        if (moved == start) return 0;
-        if (static_cast<int>(queue.size()) > PatternSearchStates) return 0;
         const State s = queue[h];
+        if ((s.boxes & ~goals) == 0) return false;
+        if (static_cast<int>(queue.size()) > PatternSearchStates) return false;
         int lowest = s.player;
         const std::uint32_t reach = areaOf(walls, s.boxes, s.player, lowest);
         for (int b = 0; b < Cells; b++) {
@@ -161,12 +160,11 @@ std::uint16_t DeadlockPatterns::searchWindow(std::uint32_t key) {
                     if (((walls | s.boxes) >> dest & 1) != 0) continue;
                     boxes |= 1u << dest;
                 }
-                moved |= s.unmoved & (1u << b);
-                add(boxes, s.unmoved & ~(1u << b), b);
+                add(boxes, b);
             }
         }
     }
-    return static_cast<std::uint16_t>(start & ~moved);
+    return true;
 }
 
 } // namespace cw

@@ -1,11 +1,11 @@
 #pragma once
-// Deadlock patterns: 4 x 4 windows of walls and boxes in which some box can never move, whatever
-// lies outside the window. A window's verdict comes from a small push search of its own boxes, with
-// every cell outside the window free and open to the player, a box pushed out of the window gone,
-// and the player in any area: more moves than the board allows, so a box that still never moves is
-// stuck for good. Windows are searched when first met and their verdicts kept for the run (the
-// patterns are found by these searches, not taken from any table). A box stuck off its goal makes
-// the position dead.
+// Deadlock patterns: 4 x 4 windows of walls, goals and boxes whose boxes can never all end on the
+// window's goals or leave it, whatever lies outside. A window's verdict comes from a small push search
+// of its own boxes, with every cell outside the window free and open to the player, a box pushed out
+// of the window gone, and the player in any area: more moves than the board allows, and boxes from
+// outside only ever stand in the way, so a window that still cannot be cleared makes the position
+// dead. Windows are searched when first met and their verdicts kept for the run (the patterns are
+// found by these searches, not taken from any table).
 #include <cstdint>
 #include <vector>
 
@@ -21,19 +21,19 @@ class DeadlockPatterns {
   public:
     void prepare(const Level& lv);
     // After a box came to `to` on `board` (boxes BoxOn, walls Blocked): whether a window holding it
-    // holds a box off its goal that can never move.
-    bool stuckOffGoal(const int* board, int to);
+    // can never be cleared.
+    bool windowDead(const int* board, int to);
     std::uint64_t windowsSearched() const { return searched_; }
 
   private:
-    // The window's cells as two bits each (0 floor, 1 wall, 2 box), row by row from its top left.
-    std::uint32_t windowKey(const int* board, int top, int left, int& boxes) const;
-    // The window cells (bits) whose boxes can never move.
-    std::uint16_t stuckBoxes(std::uint32_t key);
-    std::uint16_t searchWindow(std::uint32_t key);
+    // The window's cells as three bits each (0 floor, 1 wall, 2 box, +4 on a goal), row by row from
+    // its top left; its boxes off goals counted in `loose`.
+    std::uint64_t windowKey(const int* board, int top, int left, int& loose) const;
+    bool deadWindow(std::uint64_t key);
+    bool searchWindow(std::uint64_t key);
 
     const Level* lv_ = nullptr;
-    // Verdicts by window key, open addressing: key + 1 in the high half, the stuck cells below.
+    // Verdicts by window key, open addressing: (key + 1) << 1 | dead.
     std::vector<std::uint64_t> known_;
     std::size_t knownCount_ = 0;
     std::uint64_t searched_ = 0;

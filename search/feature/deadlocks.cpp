@@ -68,8 +68,8 @@ bool DeadlockTests::prepare(const int* emptyBoard, const std::uint64_t* pushMask
     return corral_->ready();
 }
 
-bool DeadlockTests::nodeDead(int* board, const std::int16_t* boxes, int boxCount, int player, int moved) {
-    if (!options_.deadlocks) return false;
+DeadBy DeadlockTests::nodeDead(int* board, const std::int16_t* boxes, int boxCount, int player, int moved) {
+    if (!options_.deadlocks) return DeadBy::None;
     // A box frozen off goals can never be placed; one frozen on its goal is a wall from now on.
     frozen_.clear();
     frozenKey_ = 0;
@@ -78,20 +78,20 @@ bool DeadlockTests::nodeDead(int* board, const std::int16_t* boxes, int boxCount
         // Off goals only the start is tested: a move that froze a box off its goal was no move.
         if (goalBit_[b] == 0 && moved >= 0) continue;
         const int frozen = freezeTest(lv_, board, b);
-        if (frozen == 1) return true;
+        if (frozen == 1) return DeadBy::FrozenOffGoal;
         if (frozen == 2) {
             frozen_.push_back(b);
             frozenKey_ ^= boxKey(b);
         }
     }
     useFrozenSet();
-    if (!frozen_.empty() && !frozenGoalsLeaveRoom(board)) return true;
+    if (!frozen_.empty() && !frozenGoalsLeaveRoom(board)) return DeadBy::GoalsClosed;
     for (int i = 0; i < boxCount; i++) {
         const int b = boxes[i];
         mask_[static_cast<std::size_t>(i)] = walled_[b] == Blocked ? goalBit_[b] : reachableGoals(b);
     }
-    if (!assignAll()) return true;
-    return corralDead(board, boxes, boxCount, player, moved);
+    if (!assignAll()) return DeadBy::NoAssignment;
+    return corralDead(board, boxes, boxCount, player, moved) ? DeadBy::Corral : DeadBy::None;
 }
 
 // Finds or makes the reach table of the node's frozen set and walls the frozen boxes in.

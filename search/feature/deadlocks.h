@@ -32,6 +32,15 @@ constexpr std::size_t FrozenSetsKept = 8;
 // Slots of the corral records' table: it keeps verdicts for the whole run.
 constexpr std::uint32_t FeatureCorralRecords = 1u << 20;
 
+// Which test found a position dead.
+enum class DeadBy {
+    None,          // not proven dead
+    FrozenOffGoal, // a box that can never move stands off its goal
+    GoalsClosed,   // boxes frozen on goals leave a goal no box could ever be pushed onto last
+    NoAssignment,  // the boxes cannot each have a goal they can reach
+    Corral,        // a corral the player cannot enter can never be opened
+};
+
 class DeadlockTests {
   public:
     DeadlockTests(const Level& level, const RunControl& control);
@@ -49,7 +58,7 @@ class DeadlockTests {
     // is the cell the last move brought a box to, -1 for the start: only the corrals beside it are
     // new, the others were tested in the parent. Sets up the box-to-goal assignment that
     // moveDeadlocks starts from.
-    bool nodeDead(int* board, const std::int16_t* boxes, int boxCount, int player, int moved);
+    DeadBy nodeDead(int* board, const std::int16_t* boxes, int boxCount, int player, int moved);
 
     // After nodeDead said no for the same position: whether moving box `index` to `to` leaves some
     // box without a goal (the boxes' assignment to goals they can reach by pushes has no room for it).

@@ -165,7 +165,8 @@ std::int32_t FeatureSearch::makeNode(std::uint64_t key, const std::int16_t* boxe
     control_.featureNodeCount.store(static_cast<int>(nodes_.size()), std::memory_order_relaxed);
     publishLive(n);
     if (solved(boxes)) return static_cast<std::int32_t>(index);
-    if (deadlocks_.nodeDead(board_.data(), boxes, boxCount_, player, parent >= 0 ? via.to : -1))
+    if (deadlocks_.nodeDead(board_.data(), boxes, boxCount_, player, parent >= 0 ? via.to : -1) !=
+        DeadBy::None)
         stats_.deadNodes++;
     else
         generateMoves(n);
@@ -215,7 +216,7 @@ bool FeatureSearch::moveDead(const MacroMove& m) {
     if (!options_.patterns) return false;
     board_[m.from] = Free;
     board_[m.to] = BoxOn;
-    const bool stuck = patterns_.stuckOffGoal(board_.data(), m.to);
+    const bool stuck = patterns_.windowDead(board_.data(), m.to);
     board_[m.to] = Free;
     board_[m.from] = BoxOn;
     return stuck;
