@@ -14,8 +14,8 @@
 namespace cw {
 
 // The states one window's search may visit before it says "not proven": a window holds at most a
-// handful of boxes, whose positions rarely pass a few hundred.
-constexpr int PatternSearchStates = 4'000;
+// handful of boxes; a window that is not dead is nearly always cleared within a few hundred.
+constexpr int PatternSearchStates = 600;
 
 class DeadlockPatterns {
   public:

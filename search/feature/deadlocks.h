@@ -28,7 +28,7 @@ struct FeatureCorralVariant {
     static constexpr bool NormalisedKey = true;
 };
 // Frozen sets whose lone-box reach is kept: a search meets a few at a time, each made cell by cell.
-constexpr std::size_t FrozenSetsKept = 8;
+constexpr std::size_t FrozenSetsKept = 32;
 // Slots of the corral records' table: it keeps verdicts for the whole run.
 constexpr std::uint32_t FeatureCorralRecords = 1u << 20;
 

@@ -55,6 +55,8 @@ bool parseFeatureOptions(std::string_view text, FeatureOptions& options, std::st
             o.hotspots = false;
         } else if (name == "no-plan") {
             o.plan = false;
+        } else if (name == "no-room-deadlocks") {
+            o.roomDeadlocks = false;
         } else if (name == "no-patterns") {
             o.patterns = false;
         } else if (name == "no-pi-corrals") {

@@ -26,6 +26,7 @@ struct FeatureOptions {
     bool deadlocks = true;       // the deadlock tests beyond dead cells and frozen boxes
     bool piCorrals = true;       // with them: only the moves that open a corral the player must open first
     bool patterns = true;        // with them: 4 x 4 windows where a box off its goal can never move
+    bool roomDeadlocks = true;   // with them: rooms whose boxes can never leave nor all stand on goals
     bool plan = true;            // packing in the order of a plan, and boxes out of plan as a dimension
     bool rooms = true;           // the room links boxes break as a dimension, with its advisor
     bool hotspots = true;        // hotspots and mobility break ties; the hotspot and opener advisors
@@ -35,8 +36,8 @@ struct FeatureOptions {
 };
 
 // Reads a comma list of switches off the defaults: astar, no-connectivity, projection, no-advisors,
-// weights=A:B, no-deadlocks, no-pi-corrals, no-patterns, no-plan, no-rooms, no-hotspots, nodes=N. False with
-// `why` for anything else.
+// weights=A:B, no-deadlocks, no-pi-corrals, no-patterns, no-room-deadlocks, no-plan, no-rooms, no-hotspots,
+// nodes=N. False with `why` for anything else.
 bool parseFeatureOptions(std::string_view text, FeatureOptions& options, std::string& why);
 
 // The weighted A* control's weight on the packing still missing: higher is greedier.

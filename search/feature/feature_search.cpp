@@ -83,6 +83,7 @@ Outcome FeatureSearch::run(const SearchPosition& start) {
 // not empty them): packing counts the boxes on goals and no box is out of plan.
 void FeatureSearch::prepareFeatures(const SearchPosition& start) {
     rooms_.build(lv_, board_.data());
+    roomDeadlocks_.prepare(lv_, board_.data(), rooms_, pushMask_.data());
     if (options_.rooms) evaluator_.useRooms(&rooms_);
     stats_.hotspotTable =
         options_.hotspots && hotspots_.build(lv_, board_.data(), pushMask_.data(), rooms_, control_);
@@ -208,6 +209,12 @@ void FeatureSearch::generateMoves(Node& n) {
     sortMoves(n);
     n.moves.shrink_to_fit();
     moveBytes_ += n.moves.capacity() * sizeof(FeatureMove);
+}
+
+bool FeatureSearch::nodeDead(const std::int16_t* boxes, int player, int moved) {
+    if (deadlocks_.nodeDead(board_.data(), boxes, boxCount_, player, moved) != DeadBy::None) return true;
+    return options_.deadlocks && options_.roomDeadlocks && moved >= 0 &&
+           roomDeadlocks_.dead(board_.data(), moved, player);
 }
 
 bool FeatureSearch::moveDead(const MacroMove& m) {

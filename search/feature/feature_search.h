@@ -19,6 +19,7 @@
 #include "search/feature/packing_plan.h"
 #include "search/feature/pi_corral.h"
 #include "search/feature/position_features.h"
+#include "search/feature/room_deadlock.h"
 #include "search/feature/rooms.h"
 #include "solver/board.h"
 #include "solver/keyed_table.h"
@@ -113,6 +114,9 @@ class FeatureSearch {
     // The node's moves with the features each leads to, advised, weighed and sorted best first; the
     // node's position loaded on board_.
     void generateMoves(Node& n);
+    // Whether the position loaded on board_ is dead; `moved` the cell the last move brought a box
+    // to, -1 for the start.
+    bool nodeDead(const std::int16_t* boxes, int player, int moved);
     // Whether move `m` of the position on board_ is dead: a box without a goal it can reach, or a
     // window where a box off its goal can never move.
     bool moveDead(const MacroMove& m);
@@ -170,6 +174,7 @@ class FeatureSearch {
     HotspotTable hotspots_;
     PiCorrals piCorrals_;
     DeadlockPatterns patterns_;
+    RoomDeadlocks roomDeadlocks_;
     RegionMark before_; // the player's region in the node whose moves are weighed
     std::vector<FeatureStep> steps_;
     FeatureStats stats_;
