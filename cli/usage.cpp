@@ -30,7 +30,7 @@ namespace {
     "runs the searches it names (one, two, feature), each on a thread of its own, the first to solve\n"      \
     "winning. --feature-options switches parts of the feature search off for measuring: astar,\n"            \
     "no-connectivity, projection, no-advisors, weights=A:B, no-plan, no-rooms, no-hotspots,\n"               \
-    "no-deadlocks, nodes=N.\n"
+    "no-deadlocks, no-pi-corrals, no-room-deadlocks, patterns, nodes=N.\n"
 #define OPTIMIZE_OPTIONS                                                                                     \
     "--optimize SECONDS shortens each solution found within that time (0, the default, leaves it as\n"       \
     "found); --optimize-for pushes (the default) cuts pushes first and then moves, moves the other way\n"    \

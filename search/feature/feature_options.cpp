@@ -57,8 +57,8 @@ bool parseFeatureOptions(std::string_view text, FeatureOptions& options, std::st
             o.plan = false;
         } else if (name == "no-room-deadlocks") {
             o.roomDeadlocks = false;
-        } else if (name == "no-patterns") {
-            o.patterns = false;
+        } else if (name == "patterns") {
+            o.patterns = true;
         } else if (name == "no-pi-corrals") {
             o.piCorrals = false;
         } else if (name == "no-deadlocks") {

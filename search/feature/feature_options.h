@@ -20,12 +20,14 @@ struct FeatureOptions {
     // A child worse than the best cell on its path is filed under that cell, where its weight
     // postpones it. Off by default: it measured worse on our collections (see the bench notes).
     bool projection = false;
-    bool advisors = true;        // advisors mark one move each as free
-    int advisorWeight = 0;       // an advisor's move
-    int otherWeight = 1;         // every other move
-    bool deadlocks = true;       // the deadlock tests beyond dead cells and frozen boxes
-    bool piCorrals = true;       // with them: only the moves that open a corral the player must open first
-    bool patterns = true;        // with them: 4 x 4 windows where a box off its goal can never move
+    bool advisors = true;  // advisors mark one move each as free
+    int advisorWeight = 0; // an advisor's move
+    int otherWeight = 1;   // every other move
+    bool deadlocks = true; // the deadlock tests beyond dead cells and frozen boxes
+    bool piCorrals = true; // with them: only the moves that open a corral the player must open first
+    // With them, 4 x 4 windows that can never be cleared; off unless asked: on our collections they
+    // cost a sixth of the time and found little the other tests miss.
+    bool patterns = false;
     bool roomDeadlocks = true;   // with them: rooms whose boxes can never leave nor all stand on goals
     bool plan = true;            // packing in the order of a plan, and boxes out of plan as a dimension
     bool rooms = true;           // the room links boxes break as a dimension, with its advisor
@@ -36,7 +38,7 @@ struct FeatureOptions {
 };
 
 // Reads a comma list of switches off the defaults: astar, no-connectivity, projection, no-advisors,
-// weights=A:B, no-deadlocks, no-pi-corrals, no-patterns, no-room-deadlocks, no-plan, no-rooms, no-hotspots,
+// weights=A:B, no-deadlocks, no-pi-corrals, patterns, no-room-deadlocks, no-plan, no-rooms, no-hotspots,
 // nodes=N. False with `why` for anything else.
 bool parseFeatureOptions(std::string_view text, FeatureOptions& options, std::string& why);
 
