@@ -194,6 +194,7 @@ void FeatureSearch::generateMoves(Node& n) {
         }
     }
     std::copy(boxes, boxes + boxCount_, workBoxes_.begin());
+    evaluator_.noteNode(boxes, boxCount_);
     if (options_.advisors) before_.fill(lv_, board_.data(), n.player);
     n.moves.resize(macros_.size());
     for (std::size_t i = 0; i < macros_.size(); i++) {
@@ -233,7 +234,8 @@ Features FeatureSearch::resultOf(const MacroMove& m) {
     board_[m.from] = Free;
     board_[m.to] = BoxOn;
     workBoxes_[static_cast<std::size_t>(m.box)] = m.to;
-    const Features f = evaluator_.evaluate(board_.data(), workBoxes_.data(), boxCount_, m.player);
+    const Features f =
+        evaluator_.evaluateMove(board_.data(), workBoxes_.data(), boxCount_, m.player, m.box, m.to);
     workBoxes_[static_cast<std::size_t>(m.box)] = m.from;
     board_[m.to] = Free;
     board_[m.from] = BoxOn;

@@ -69,4 +69,27 @@ int HotspotTable::blockedBy(const Level& lv, const std::int16_t* boxes, int boxC
     return blocked;
 }
 
+void HotspotTable::noteNode(const Level& lv, const std::int16_t* boxes, int boxCount) {
+    noted_.assign(boxes, boxes + boxCount);
+    blocked_.resize(static_cast<std::size_t>(boxCount));
+    for (int i = 0; i < boxCount; i++)
+        blocked_[static_cast<std::size_t>(i)] = blockedBy(lv, boxes, boxCount, i);
+}
+
+// Only the pairs holding the moved box change: it leaves `from` and blocks from `to`.
+int HotspotTable::countAfter(const Level& lv, int index, int to) const {
+    const int from = noted_[static_cast<std::size_t>(index)];
+    const bool wasLoose = lv.goalMap[from] == 0, isLoose = lv.goalMap[to] == 0;
+    int hot = 0, movedBlocks = 0;
+    for (std::size_t i = 0; i < noted_.size(); i++) {
+        if (static_cast<int>(i) == index) continue;
+        const int y = noted_[i];
+        const int blocked =
+            blocked_[i] - (wasLoose && blocks(from, y) ? 1 : 0) + (isLoose && blocks(to, y) ? 1 : 0);
+        hot += blocked > 0 ? 1 : 0;
+        if (lv.goalMap[y] == 0 && blocks(y, to)) movedBlocks++;
+    }
+    return hot + (movedBlocks > 0 ? 1 : 0);
+}
+
 } // namespace cw

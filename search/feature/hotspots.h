@@ -34,6 +34,11 @@ class HotspotTable {
     // How many boxes off their goals box `index` blocks.
     int blockedBy(const Level& lv, const std::int16_t* boxes, int boxCount, int index) const;
 
+    // The count after one box moves, from what a node's position was noted to hold: noteNode once per
+    // node, then countAfter for each of its moves (box `index` to `to`) in the time of the boxes.
+    void noteNode(const Level& lv, const std::int16_t* boxes, int boxCount);
+    int countAfter(const Level& lv, int index, int to) const;
+
   private:
     // The goals and the cells a lone box on `x` reaches by pushes.
     int reach(int x, std::vector<std::uint8_t>& cells);
@@ -46,6 +51,8 @@ class HotspotTable {
     bool ready_ = false;
     MacroMoveGenerator generator_;
     std::vector<MacroMove> moves_;
+    std::vector<std::int16_t> noted_; // the noted node's boxes
+    std::vector<int> blocked_;        // per noted box, the boxes off goals it blocks
 };
 
 } // namespace cw

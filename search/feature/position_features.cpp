@@ -55,6 +55,19 @@ int FeatureEvaluator::outOfPlan(const std::int16_t* boxes, int boxCount, int ste
     return out;
 }
 
+void FeatureEvaluator::noteNode(const std::int16_t* boxes, int boxCount) {
+    if (hotspots_ != nullptr) hotspots_->noteNode(*lv_, boxes, boxCount);
+}
+
+Features FeatureEvaluator::evaluateMove(const int* board, const std::int16_t* boxes, int boxCount, int player,
+                                        int index, int to) {
+    movedIndex_ = index;
+    movedTo_ = to;
+    const Features f = evaluate(board, boxes, boxCount, player);
+    movedIndex_ = -1;
+    return f;
+}
+
 Features FeatureEvaluator::evaluate(const int* board, const std::int16_t* boxes, int boxCount, int player) {
     Features f;
     if (planned_) {
@@ -73,7 +86,9 @@ Features FeatureEvaluator::evaluate(const int* board, const std::int16_t* boxes,
             if (areaOf(boxes[i] + lv_->dirOffset[d]) == own) sides++;
     f.mobility = static_cast<std::uint16_t>(sides);
     if (rooms_ != nullptr) f.roomLinks = featureByte(rooms_->brokenLinks(board));
-    if (hotspots_ != nullptr) f.hotspots = featureByte(hotspots_->count(*lv_, boxes, boxCount));
+    if (hotspots_ != nullptr)
+        f.hotspots = featureByte(movedIndex_ >= 0 ? hotspots_->countAfter(*lv_, movedIndex_, movedTo_)
+                                                  : hotspots_->count(*lv_, boxes, boxCount));
     return f;
 }
 

@@ -25,12 +25,17 @@ class FeatureEvaluator {
     void dropPlan() { planned_ = false; }
     // Counts the room links boxes break and the hotspots, when their switches are on.
     void useRooms(RoomMap* rooms) { rooms_ = rooms; }
-    void useHotspots(const HotspotTable* hotspots) { hotspots_ = hotspots; }
+    void useHotspots(HotspotTable* hotspots) { hotspots_ = hotspots; }
     bool planned() const { return planned_; }
 
     // The features of the position on `board` (boxes BoxOn) with the player's region holding
     // `player`.
     Features evaluate(const int* board, const std::int16_t* boxes, int boxCount, int player);
+    // The same for the position after box `index` of the node noted last moved (`boxes` shows it
+    // moved to `to`): what only the moved box changes is worked out from the node.
+    void noteNode(const std::int16_t* boxes, int boxCount);
+    Features evaluateMove(const int* board, const std::int16_t* boxes, int boxCount, int player, int index,
+                          int to);
 
     // The areas of the last evaluate: the area number of a free cell, -1 for others.
     int areaOf(int cell) const { return areaStamp_[cell] == generation_ ? area_[cell] : -1; }
@@ -48,7 +53,9 @@ class FeatureEvaluator {
     std::vector<int> floor_; // the cells that are not walls, in cell order
     bool planned_ = false;
     RoomMap* rooms_ = nullptr;
-    const HotspotTable* hotspots_ = nullptr;
+    HotspotTable* hotspots_ = nullptr;
+    int movedIndex_ = -1; // the box evaluateMove moved, -1 outside it
+    int movedTo_ = 0;
     std::vector<PlanStep> plan_;
     std::vector<std::uint8_t> basin_;
     // After step k of the plan, bit c of held_[k * words_ + c / 64] says whether it holds cell c.
