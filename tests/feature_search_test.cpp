@@ -10,7 +10,9 @@
 #include "engine/engine.h"
 #include "probes/engine_probe.h"
 #include "search/feature/feature_space.h"
+#include "search/feature/hotspots.h"
 #include "search/feature/macro_moves.h"
+#include "search/feature/rooms.h"
 #include "tests/level_fixture.h"
 #include "tests/test_levels.h"
 
@@ -231,6 +233,64 @@ TEST(FeatureSearch, OneEngineSolvesLevelAfterLevel) {
         ASSERT_EQ(engine->solveLevel(), cw::Outcome::Solved) << text;
         EXPECT_EQ(cwtest::replayFault(text, engine->trace().text()), "") << text;
     }
+}
+
+// The features of a node's moves worked out from the node (room links, hotspots) equal those counted
+// afresh on each move's board, over random positions of a level of rooms and corridors of our own.
+TEST(FeatureSearch, FeaturesOfMovesFromTheirNodeEqualThoseCountedAfresh) {
+    const std::string text = rows({"##############", //
+                                   "#    #   #   #", //
+                                   "# $  $   # $ #", //
+                                   "#            #", //
+                                   "## ### # #####", //
+                                   "#  $   #  .  #", //
+                                   "# .  $   .$  #", //
+                                   "#  @ .  .  . #", //
+                                   "##############"});
+    auto engine = std::make_unique<cw::Engine>();
+    ASSERT_EQ(cwtest::load(engine->levelToLoad(), text), cw::Outcome::Ready);
+    engine->setTimeLimit(60);
+    ASSERT_EQ(cw::EngineProbe::prepareRun(*engine), cw::Outcome::Ready);
+    const cw::Level& lv = engine->level();
+    const cw::SearchPosition& start = cw::EngineProbe::start(*engine);
+    cw::Board board{};
+    for (int c = 0; c < lv.cellCount; c++)
+        board[c] = start.searchBoard[c] == cw::Blocked ? cw::Blocked : cw::Free;
+    cw::RoomMap rooms;
+    rooms.build(lv, board.data());
+    ASSERT_GE(rooms.links().size(), 2u);
+    cw::HotspotTable hotspots;
+    ASSERT_TRUE(hotspots.build(lv, board.data(), start.pushMask.data(), rooms, engine->control()));
+    cw::MacroMoveGenerator generator;
+    std::mt19937 random(5);
+    std::vector<std::int16_t> boxes(start.boxList.begin(), start.boxList.begin() + start.boxCount);
+    int player = start.searchPlayer;
+    int compared = 0;
+    for (int step = 0; step < 40; step++) {
+        for (const int b : boxes) board[b] = cw::BoxOn;
+        rooms.noteNode(board.data());
+        hotspots.noteNode(lv, boxes.data(), start.boxCount);
+        std::vector<cw::MacroMove> moves;
+        generator.generate(lv, board.data(), boxes.data(), start.boxCount, player, start.pushMask.data(),
+                           moves);
+        for (const cw::MacroMove& m : moves) {
+            std::vector<std::int16_t> after = boxes;
+            after[static_cast<std::size_t>(m.box)] = m.to;
+            board[m.from] = cw::Free;
+            board[m.to] = cw::BoxOn;
+            EXPECT_EQ(rooms.brokenLinksAfter(board.data(), m.from, m.to), rooms.brokenLinks(board.data()));
+            EXPECT_EQ(hotspots.countAfter(lv, m.box, m.to), hotspots.count(lv, after.data(), start.boxCount));
+            board[m.to] = cw::Free;
+            board[m.from] = cw::BoxOn;
+            compared++;
+        }
+        for (const int b : boxes) board[b] = cw::Free;
+        if (moves.empty()) break;
+        const cw::MacroMove& m = moves[random() % moves.size()];
+        boxes[static_cast<std::size_t>(m.box)] = m.to;
+        player = m.player;
+    }
+    EXPECT_GT(compared, 200);
 }
 
 // A level without a solution whose every line of moves ends where nothing moves: each such node is

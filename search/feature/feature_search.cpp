@@ -194,7 +194,7 @@ void FeatureSearch::generateMoves(Node& n) {
         }
     }
     std::copy(boxes, boxes + boxCount_, workBoxes_.begin());
-    evaluator_.noteNode(boxes, boxCount_);
+    evaluator_.noteNode(board_.data(), boxes, boxCount_);
     if (options_.advisors) before_.fill(lv_, board_.data(), n.player);
     n.moves.resize(macros_.size());
     for (std::size_t i = 0; i < macros_.size(); i++) {

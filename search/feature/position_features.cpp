@@ -55,13 +55,16 @@ int FeatureEvaluator::outOfPlan(const std::int16_t* boxes, int boxCount, int ste
     return out;
 }
 
-void FeatureEvaluator::noteNode(const std::int16_t* boxes, int boxCount) {
+void FeatureEvaluator::noteNode(const int* board, const std::int16_t* boxes, int boxCount) {
+    boxesNoted_.assign(boxes, boxes + boxCount);
     if (hotspots_ != nullptr) hotspots_->noteNode(*lv_, boxes, boxCount);
+    if (rooms_ != nullptr) rooms_->noteNode(board);
 }
 
 Features FeatureEvaluator::evaluateMove(const int* board, const std::int16_t* boxes, int boxCount, int player,
                                         int index, int to) {
     movedIndex_ = index;
+    movedFrom_ = boxesNoted_[static_cast<std::size_t>(index)];
     movedTo_ = to;
     const Features f = evaluate(board, boxes, boxCount, player);
     movedIndex_ = -1;
@@ -85,7 +88,9 @@ Features FeatureEvaluator::evaluate(const int* board, const std::int16_t* boxes,
         for (int d = 0; d < 4; d++)
             if (areaOf(boxes[i] + lv_->dirOffset[d]) == own) sides++;
     f.mobility = static_cast<std::uint16_t>(sides);
-    if (rooms_ != nullptr) f.roomLinks = featureByte(rooms_->brokenLinks(board));
+    if (rooms_ != nullptr)
+        f.roomLinks = featureByte(movedIndex_ >= 0 ? rooms_->brokenLinksAfter(board, movedFrom_, movedTo_)
+                                                   : rooms_->brokenLinks(board));
     if (hotspots_ != nullptr)
         f.hotspots = featureByte(movedIndex_ >= 0 ? hotspots_->countAfter(*lv_, movedIndex_, movedTo_)
                                                   : hotspots_->count(*lv_, boxes, boxCount));

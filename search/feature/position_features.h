@@ -33,7 +33,7 @@ class FeatureEvaluator {
     Features evaluate(const int* board, const std::int16_t* boxes, int boxCount, int player);
     // The same for the position after box `index` of the node noted last moved (`boxes` shows it
     // moved to `to`): what only the moved box changes is worked out from the node.
-    void noteNode(const std::int16_t* boxes, int boxCount);
+    void noteNode(const int* board, const std::int16_t* boxes, int boxCount);
     Features evaluateMove(const int* board, const std::int16_t* boxes, int boxCount, int player, int index,
                           int to);
 
@@ -55,7 +55,9 @@ class FeatureEvaluator {
     RoomMap* rooms_ = nullptr;
     HotspotTable* hotspots_ = nullptr;
     int movedIndex_ = -1; // the box evaluateMove moved, -1 outside it
+    int movedFrom_ = 0;
     int movedTo_ = 0;
+    std::vector<std::int16_t> boxesNoted_;
     std::vector<PlanStep> plan_;
     std::vector<std::uint8_t> basin_;
     // After step k of the plan, bit c of held_[k * words_ + c / 64] says whether it holds cell c.

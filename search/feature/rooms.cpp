@@ -2,6 +2,7 @@
 #include "search/feature/rooms.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace cw {
 
@@ -100,41 +101,77 @@ int RoomMap::brokenLinks(const int* board) {
     if (links_.empty()) return 0;
     const int counted = std::min(roomCount_, 64);
     touched_.assign(static_cast<std::size_t>(counted), 0);
+    for (int r = 0; r < counted; r++) touched_[static_cast<std::size_t>(r)] = floodRoom(board, r, nullptr);
+    return countBroken(touched_);
+}
+
+void RoomMap::noteNode(const int* board) {
+    if (links_.empty()) return;
+    const int counted = std::min(roomCount_, 64);
+    noted_.assign(static_cast<std::size_t>(counted), 0);
+    std::fill(reach_.begin(), reach_.begin() + lv_->cellCount, 0);
+    for (int r = 0; r < counted; r++) noted_[static_cast<std::size_t>(r)] = floodRoom(board, r, &reach_);
+}
+
+// Only the rooms whose floods the move can change are flooded again: those that reached `to` or a
+// cell beside it (the box now stands there), those that reached a cell beside `from` (now free, so
+// their flood may go on through it), and the rooms of both cells.
+int RoomMap::brokenLinksAfter(const int* board, int from, int to) {
+    if (links_.empty()) return 0;
+    std::uint64_t changed = reach_[to] | reach_[from];
+    for (int d = 0; d < 4; d++) changed |= reach_[to + lv_->dirOffset[d]] | reach_[from + lv_->dirOffset[d]];
+    for (const int c : {from, to})
+        if (room_[c] >= 0 && room_[c] < 64) changed |= std::uint64_t{1} << room_[c];
+    touched_ = noted_;
+    for (std::uint64_t left = changed & ((noted_.size() >= 64 ? 0 : std::uint64_t{1} << noted_.size()) - 1);
+         left != 0; left &= left - 1) {
+        const int r = std::countr_zero(left);
+        touched_[static_cast<std::size_t>(r)] = floodRoom(board, r, nullptr);
+    }
+    return countBroken(touched_);
+}
+
+// The flood of room r's free cells through its own cells and corridors, boxes blocking: the rooms it
+// touches. With `reach`, the cells it covers get room r's bit.
+std::uint64_t RoomMap::floodRoom(const int* board, int r, std::array<std::uint64_t, MaxCells>* reach) {
     const int* off = lv_->dirOffset.data();
-    for (int r = 0; r < counted; r++) {
-        for (const int start : cells_[static_cast<std::size_t>(r)]) {
-            if (board[start] != Free || stamp_[start] == generation_ + 1 + static_cast<std::uint32_t>(r))
-                continue;
-            const std::uint32_t g = generation_ + 1 + static_cast<std::uint32_t>(r);
-            int head = 0, tail = 0;
-            queue_[tail++] = start;
-            stamp_[start] = g;
-            while (head < tail) {
-                const int x = queue_[head++];
-                for (int d = 0; d < 4; d++) {
-                    const int n = x + off[d];
-                    if (board[n] != Free || stamp_[n] == g) continue;
-                    const int other = room_[n];
-                    if (other >= 0 && other != r) {
-                        if (other < 64) touched_[static_cast<std::size_t>(r)] |= std::uint64_t{1} << other;
-                        continue;
-                    }
-                    stamp_[n] = g;
-                    queue_[tail++] = n;
+    if (++generation_ == 0) {
+        stamp_.fill(0);
+        generation_ = 1;
+    }
+    const std::uint32_t g = generation_;
+    const std::uint64_t bit = std::uint64_t{1} << r;
+    std::uint64_t touched = 0;
+    for (const int start : cells_[static_cast<std::size_t>(r)]) {
+        if (board[start] != Free || stamp_[start] == g) continue;
+        int head = 0, tail = 0;
+        queue_[tail++] = start;
+        stamp_[start] = g;
+        while (head < tail) {
+            const int x = queue_[head++];
+            if (reach != nullptr) (*reach)[x] |= bit;
+            for (int d = 0; d < 4; d++) {
+                const int n = x + off[d];
+                if (board[n] != Free || stamp_[n] == g) continue;
+                const int other = room_[n];
+                if (other >= 0 && other != r) {
+                    if (other < 64) touched |= std::uint64_t{1} << other;
+                    continue;
                 }
+                stamp_[n] = g;
+                queue_[tail++] = n;
             }
         }
     }
-    generation_ += static_cast<std::uint32_t>(counted) + 1;
-    if (generation_ > 0xF0000000u) {
-        stamp_.fill(0);
-        generation_ = 0;
-    }
+    return touched;
+}
+
+int RoomMap::countBroken(const std::vector<std::uint64_t>& touched) const {
     int broken = 0;
     for (const auto& [a, b] : links_) {
         if (a >= 64 || b >= 64) continue;
-        const bool kept = (touched_[static_cast<std::size_t>(a)] >> b & 1) != 0 ||
-                          (touched_[static_cast<std::size_t>(b)] >> a & 1) != 0;
+        const bool kept = (touched[static_cast<std::size_t>(a)] >> b & 1) != 0 ||
+                          (touched[static_cast<std::size_t>(b)] >> a & 1) != 0;
         broken += kept ? 0 : 1;
     }
     return broken;

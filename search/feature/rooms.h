@@ -29,17 +29,25 @@ class RoomMap {
     // another room; a link is kept when some part of either room touches the other room's free floor,
     // else it is broken. Each link counts once.
     int brokenLinks(const int* board);
+    // The same for a node's moves: noteNode once with the node's board, then brokenLinksAfter with
+    // each move's board (the box moved from `from` to `to`).
+    void noteNode(const int* board);
+    int brokenLinksAfter(const int* board, int from, int to);
 
   private:
     void markBlocks(const Level& lv, const int* emptyBoard);
     void numberRooms(const Level& lv);
     void findLinks(const Level& lv, const int* emptyBoard);
     int findRoot(int cell);
+    std::uint64_t floodRoom(const int* board, int r, std::array<std::uint64_t, MaxCells>* reach);
+    int countBroken(const std::vector<std::uint64_t>& touched) const;
 
     std::array<int, MaxCells> room_{};
     std::array<int, MaxCells> parent_{}; // union-find over covered cells, -1 for uncovered
     const Level* lv_ = nullptr;
     std::vector<std::uint64_t> touched_;          // per room, the rooms its parts touch (64 at most)
+    std::vector<std::uint64_t> noted_;            // touched_ of the noted node
+    std::array<std::uint64_t, MaxCells> reach_{}; // per cell, the rooms whose floods covered it there
     std::array<std::uint32_t, MaxCells> stamp_{}; // flood stamps of brokenLinks
     std::array<int, MaxCells> queue_{};
     std::uint32_t generation_ = 0;
