@@ -106,15 +106,17 @@ TEST_F(CliBatchTest, WritesResultFileAndStatistics) {
     EXPECT_EQ(replayed.faults, "");
 }
 
-// --solver picks the searching thread; the statistics say which one solved (1 thread one, 3 thread
-// two's bidirectional search), and a word other than both, one or two is refused.
+// --solver picks the searches; the statistics say which one solved (1 thread one, 3 thread two's
+// bidirectional search, 4 the feature search, whose stage column names it), and a list that names
+// something else, or a search twice, is refused with the reason.
 TEST_F(CliBatchTest, SolverOptionPicksTheSearchingThread) {
     const auto two = dir_.path() / "two.txt";
     std::ofstream(two) << cwtest::rows({"#######", "#@    #", "# $ $ #", "# . . #", "#######"}) << "\n"
                        << cwtest::rows({"#######", "#     #", "# $@$ #", "#.   .#", "#######"});
     const auto stats = dir_.path() / "stats.csv";
     const auto result = dir_.path() / "result.txt";
-    for (const auto& [word, by] : {std::pair{"one", ",1,"}, std::pair{"two", ",3,"}}) {
+    for (const auto& [word, by] :
+         {std::pair{"one", ",1,"}, std::pair{"two", ",3,"}, std::pair{"feature", ",4,0,0,feature,"}}) {
         const Ran ran = runCli("batch " + two.string() + " --solver " + word + " -t 20 --trace -o " +
                                result.string() + " --stats " + stats.string());
         ASSERT_EQ(ran.status, 0) << word;
@@ -131,7 +133,18 @@ TEST_F(CliBatchTest, SolverOptionPicksTheSearchingThread) {
             EXPECT_NE(line.find(by), std::string::npos) << word << ": " << line;
         }
     }
-    EXPECT_EQ(runCli("batch " + two.string() + " --solver three -o /dev/null").status, 2);
+    for (const auto& [word, why] :
+         {std::pair{"three", "'three' is no search"}, std::pair{"one,one", "'one' is named twice"},
+          std::pair{"one,", "an empty name"}, std::pair{"feature,both", "'both' is no search"}}) {
+        const cwtest::CliResult refused =
+            cwtest::runCli({"batch", two.string(), "--solver", word, "-o", "/dev/null"});
+        EXPECT_EQ(refused.status, 2) << word;
+        EXPECT_NE(refused.err.find(why), std::string::npos) << word << ": " << refused.err;
+    }
+    // A list races the searches it names; whichever solves, the string solves the level.
+    const Ran raced = runCli("solve " + two.string() + " -l 2 --solver one,feature -t 20");
+    EXPECT_EQ(raced.status, 0);
+    EXPECT_EQ(cwtest::replayWritten(cwtest::readFile(two), raced.out, 2).faults, "") << raced.out;
     const Ran solved = runCli("solve " + two.string() + " -l 2 --solver one -t 20");
     EXPECT_EQ(solved.status, 0);
     const cwtest::Replayed replayed = cwtest::replayWritten(cwtest::readFile(two), solved.out, 2);

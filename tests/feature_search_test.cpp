@@ -235,6 +235,30 @@ TEST(FeatureSearch, OneEngineSolvesLevelAfterLevel) {
     }
 }
 
+// The player is shut in below a box in the doorway and every goal lies beyond it: nothing packs before
+// that box moves. The search's first box move opens the door (the areas of free floor go from two to
+// one), and the solution replays.
+TEST(FeatureSearch, ALevelThatNeedsAConnectivityMoveFirst) {
+    const std::string text = rows({"#########", //
+                                   "#  . .  #", //
+                                   "#   .   #", //
+                                   "####$####", //
+                                   "#  $ $  #", //
+                                   "#   @   #", //
+                                   "#########"});
+    auto engine = std::make_unique<cw::Engine>();
+    ASSERT_EQ(cwtest::load(engine->levelToLoad(), text), cw::Outcome::Ready);
+    engine->setSolverChoice(cw::SolverChoice::Feature);
+    engine->setTimeLimit(20);
+    ASSERT_EQ(engine->solveLevel(), cw::Outcome::Solved);
+    EXPECT_EQ(cwtest::replayFault(text, engine->trace().text()), "");
+    const std::vector<cw::FeatureStep>& steps = cw::EngineProbe::feature(*engine).steps();
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.front().from, cwtest::cell(engine->level(), 3, 4));
+    cw::FeatureSearchProbe probe(cw::EngineProbe::feature(*engine));
+    EXPECT_EQ(probe.features(0).connectivity, 2);
+}
+
 // The features of a node's moves worked out from the node (room links, hotspots) equal those counted
 // afresh on each move's board, over random positions of a level of rooms and corridors of our own.
 TEST(FeatureSearch, FeaturesOfMovesFromTheirNodeEqualThoseCountedAfresh) {
