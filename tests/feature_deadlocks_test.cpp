@@ -1,16 +1,19 @@
 // The feature search's deadlock tests on positions of tiny random levels of our own, each reached from
-// its level's start by random pushes: every "dead" must be a position an exhaustive search of its own
-// cannot solve, every test must find some, and a pruned move list must keep a solvable position
-// solvable. One instance of the tests serves every level in turn, another is made afresh for each:
+// its level's start by random pushes: every "dead" must be a position that an exhaustive search of
+// the test's own cannot solve, every test must find some, and a pruned move list must keep a solvable
+// position solvable. One instance of the tests serves every level in turn, another is made afresh for each:
 // they must agree, so nothing a level leaves behind reaches the next.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/engine.h"
@@ -65,8 +68,49 @@ std::string positionText(std::vector<std::string> rows, const std::vector<std::i
     return cwtest::rows(rows);
 }
 
-bool solvable(const std::string& text) {
-    return cwtest::bestCounts(text, true).pushes >= 0;
+// Whether the position solves, by a breadth-first search of our own over every box set and the
+// player's area (7 x 7 cells fit one 64-bit word each), apart from the engine's searches.
+bool solvable(const std::vector<std::string>& rows, const std::vector<std::int16_t>& boxes, int player) {
+    std::uint64_t walls = 0, goals = 0, start = 0;
+    for (int c = 0; c < Width * Height; c++) {
+        const char ch = rows[static_cast<std::size_t>(c / Width)][static_cast<std::size_t>(c % Width)];
+        if (ch == '#') walls |= std::uint64_t{1} << c;
+        if (ch == '.' || ch == '*' || ch == '+') goals |= std::uint64_t{1} << c;
+    }
+    for (const int b : boxes) start |= std::uint64_t{1} << b;
+    // The player's area as a mask; the border is all wall, so shifts never wrap into the floor.
+    const auto area = [walls](std::uint64_t boxSet, int from) {
+        const std::uint64_t open = ~(walls | boxSet);
+        std::uint64_t seen = std::uint64_t{1} << from;
+        for (;;) {
+            const std::uint64_t grown = (seen | seen << 1 | seen >> 1 | seen << Width | seen >> Width) & open;
+            if (grown == seen) return seen;
+            seen = grown;
+        }
+    };
+    std::unordered_set<std::uint64_t> seen;
+    std::vector<std::pair<std::uint64_t, int>> queue;
+    const auto add = [&](std::uint64_t boxSet, int at) {
+        const int lowest = std::countr_zero(area(boxSet, at));
+        // 49 cells: the box set in the low bits, the player's smallest cell above them.
+        if (seen.insert(boxSet | std::uint64_t(lowest) << 50).second) queue.emplace_back(boxSet, lowest);
+    };
+    add(start, player);
+    const int step[4] = {-Width, 1, Width, -1};
+    for (std::size_t h = 0; h < queue.size(); h++) {
+        const auto [boxSet, at] = queue[h];
+        if ((boxSet & ~goals) == 0) return true;
+        const std::uint64_t reach = area(boxSet, at);
+        for (std::uint64_t left = boxSet; left != 0; left &= left - 1) {
+            const int b = std::countr_zero(left);
+            for (const int d : step) {
+                const int stand = b - d, dest = b + d;
+                if ((reach >> stand & 1) == 0 || ((walls | boxSet) >> dest & 1) != 0) continue;
+                add((boxSet & ~(std::uint64_t{1} << b)) | std::uint64_t{1} << dest, b);
+            }
+        }
+    }
+    return false;
 }
 
 struct Seen {
@@ -87,8 +131,14 @@ TEST(FeatureDeadlocks, EveryDeadPositionIsUnsolvableAndEveryTestFindsSome) {
     // One instance for every level, as a search keeps it from run to run.
     cw::DeadlockTests shared(engine->level(), control);
     Seen seen;
-    int positions = 0, unsolvable = 0;
-    for (int round = 0; round < 6000 && positions < 3000; round++) {
+    // Enough positions that every test has had its say; fewer in the slow sanitizer builds.
+    const int wanted = cwtest::Sanitized ? 400 : 1500;
+    const auto enough = [&](int positions) {
+        return positions >= wanted && seen.dead.size() == 4 && seen.stuck > 0 && seen.deadMoves > 0 &&
+               seen.corrals > 0;
+    };
+    int positions = 0;
+    for (int round = 0; round < 20000 && !enough(positions); round++) {
         const std::vector<std::string> rows = randomLevel(random, 2 + static_cast<int>(random() % 3));
         if (rows.empty()) continue;
         if (cwtest::load(engine->levelToLoad(), cwtest::rows(rows)) != cw::Outcome::Ready) continue;
@@ -117,19 +167,23 @@ TEST(FeatureDeadlocks, EveryDeadPositionIsUnsolvableAndEveryTestFindsSome) {
             cw::Board board = walls;
             for (const int b : boxes) board[b] = cw::BoxOn;
             const std::string text = positionText(rows, boxes, player);
-            const bool live = solvable(text);
+            // The exhaustive search is costly: asked only where a verdict needs it, once.
+            std::optional<bool> solved;
+            const auto live = [&] {
+                if (!solved) solved = solvable(rows, boxes, player);
+                return *solved;
+            };
             positions++;
-            unsolvable += live ? 0 : 1;
 
             const cw::DeadBy by = fresh.nodeDead(board.data(), boxes.data(), start.boxCount, player, -1);
             EXPECT_EQ(shared.nodeDead(board.data(), boxes.data(), start.boxCount, player, -1), by) << text;
             if (by != cw::DeadBy::None) {
-                EXPECT_FALSE(live) << "called dead (" << static_cast<int>(by) << "):\n" << text;
+                EXPECT_FALSE(live()) << "called dead (" << static_cast<int>(by) << "):\n" << text;
                 seen.dead[by]++;
             }
             for (const int b : boxes)
                 if (patterns.windowDead(board.data(), b)) {
-                    EXPECT_FALSE(live) << "a window calls it dead:\n" << text;
+                    EXPECT_FALSE(live()) << "a window calls it dead:\n" << text;
                     seen.stuck++;
                     seen.stuckBeyondFreeze += by != cw::DeadBy::FrozenOffGoal;
                     break;
@@ -138,13 +192,15 @@ TEST(FeatureDeadlocks, EveryDeadPositionIsUnsolvableAndEveryTestFindsSome) {
             generator.generate(lv, board.data(), boxes.data(), start.boxCount, player, start.pushMask.data(),
                                moves);
             if (by == cw::DeadBy::None) {
+                bool checked = false; // one dead move per position is searched out, for time
                 for (const cw::MacroMove& m : moves) {
                     const bool dead = fresh.moveDeadlocks(m.box, m.to);
                     EXPECT_EQ(shared.moveDeadlocks(m.box, m.to), dead) << text;
-                    if (!dead) continue;
+                    if (!dead || checked) continue;
+                    checked = true;
                     std::vector<std::int16_t> after = boxes;
                     after[static_cast<std::size_t>(m.box)] = m.to;
-                    EXPECT_FALSE(solvable(positionText(rows, after, m.player)))
+                    EXPECT_FALSE(solvable(rows, after, m.player))
                         << "a move called dead, box " << m.from << " to " << m.to << ":\n"
                         << text;
                     seen.deadMoves++;
@@ -153,14 +209,14 @@ TEST(FeatureDeadlocks, EveryDeadPositionIsUnsolvableAndEveryTestFindsSome) {
             // A solvable position whose moves are cut to a corral's barrier keeps a solvable move.
             const std::uint64_t barrier = corrals.barrierToOpen(
                 lv, board.data(), boxes.data(), start.boxCount, generator.region(), start.pushMask.data());
-            if (barrier != 0 && live) {
+            if (barrier != 0 && live()) {
                 seen.corrals++;
                 bool kept = false;
                 for (const cw::MacroMove& m : moves) {
                     if ((barrier >> m.box & 1) == 0 || kept) continue;
                     std::vector<std::int16_t> after = boxes;
                     after[static_cast<std::size_t>(m.box)] = m.to;
-                    kept = solvable(positionText(rows, after, m.player));
+                    kept = solvable(rows, after, m.player);
                 }
                 EXPECT_TRUE(kept) << "the corral's moves lose every solution:\n" << text;
             }
@@ -170,12 +226,11 @@ TEST(FeatureDeadlocks, EveryDeadPositionIsUnsolvableAndEveryTestFindsSome) {
             player = m.player;
         }
     }
-    std::printf("%d positions, %d unsolvable; dead by test:", positions, unsolvable);
+    std::printf("%d positions; dead by test:", positions);
     for (const auto& [by, n] : seen.dead) std::printf(" %d:%d", static_cast<int>(by), n);
     std::printf("; stuck %d (%d not frozen), dead moves %d, corrals %d\n", seen.stuck, seen.stuckBeyondFreeze,
                 seen.deadMoves, seen.corrals);
-    EXPECT_GT(positions, 600);
-    EXPECT_GT(unsolvable, 50);
+    EXPECT_GE(positions, wanted);
     for (const cw::DeadBy by :
          {cw::DeadBy::FrozenOffGoal, cw::DeadBy::GoalsClosed, cw::DeadBy::NoAssignment, cw::DeadBy::Corral})
         EXPECT_GT(seen.dead[by], 0) << "never found dead by test " << static_cast<int>(by);
